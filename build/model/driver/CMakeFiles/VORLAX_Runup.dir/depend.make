@@ -1,0 +1,2 @@
+# Empty dependencies file for VORLAX_Runup.
+# This may be replaced when dependencies are built.

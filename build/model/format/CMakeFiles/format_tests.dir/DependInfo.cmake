@@ -1,0 +1,21 @@
+
+# Consider dependencies only in project.
+set(CMAKE_DEPENDS_IN_PROJECT_ONLY OFF)
+
+# The set of languages for which implicit dependencies are needed:
+set(CMAKE_DEPENDS_LANGUAGES
+  )
+
+# The set of dependency files which are needed:
+set(CMAKE_DEPENDS_DEPENDENCY_FILES
+  "/work/main/model/format/tests/fixed_field_test.cpp" "model/format/CMakeFiles/format_tests.dir/tests/fixed_field_test.cpp.o" "gcc" "model/format/CMakeFiles/format_tests.dir/tests/fixed_field_test.cpp.o.d"
+  "/work/main/model/format/tests/fixed_format_test.cpp" "model/format/CMakeFiles/format_tests.dir/tests/fixed_format_test.cpp.o" "gcc" "model/format/CMakeFiles/format_tests.dir/tests/fixed_format_test.cpp.o.d"
+  )
+
+# Targets to which this target links.
+set(CMAKE_TARGET_LINKED_INFO_FILES
+  "/work/main/build/model/format/CMakeFiles/format.dir/DependInfo.cmake"
+  )
+
+# Fortran module output directory.
+set(CMAKE_Fortran_TARGET_MODULE_DIR "")

@@ -1,0 +1,21 @@
+
+# Consider dependencies only in project.
+set(CMAKE_DEPENDS_IN_PROJECT_ONLY OFF)
+
+# The set of languages for which implicit dependencies are needed:
+set(CMAKE_DEPENDS_LANGUAGES
+  )
+
+# The set of dependency files which are needed:
+set(CMAKE_DEPENDS_DEPENDENCY_FILES
+  "/work/main/model/sediment/tests/node_array_test.cpp" "model/sediment/CMakeFiles/node_array_tests.dir/tests/node_array_test.cpp.o" "gcc" "model/sediment/CMakeFiles/node_array_tests.dir/tests/node_array_test.cpp.o.d"
+  )
+
+# Targets to which this target links.
+set(CMAKE_TARGET_LINKED_INFO_FILES
+  "/work/main/build/model/sediment/CMakeFiles/node_array.dir/DependInfo.cmake"
+  "/work/main/build/model/state/CMakeFiles/state.dir/DependInfo.cmake"
+  )
+
+# Fortran module output directory.
+set(CMAKE_Fortran_TARGET_MODULE_DIR "")

@@ -1,0 +1,3 @@
+file(REMOVE_RECURSE
+  "libstate.a"
+)

@@ -1,0 +1,258 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "model/driver/vorlax_runup.h"
+#include "model/format/fixed_format.h"
+#include "model/hydro/hydro.h"
+#include "model/input/input.h"
+#include "model/report/report.h"
+#include "model/sediment/node_array.h"
+#include "model/sediment/sediment.h"
+#include "model/state/stop.h"
+#include "model/wetdry/wetdry.h"
+
+namespace {
+
+constexpr double SMALL_HRMS = 0.05f;  // single precision widened: 0.0500000007450580…
+
+// Makes record IREC current: period, wave height, smoothing widths, setup and
+// angle at node 1, deep-water wave number, and the oblique-incidence switch.
+void make_record_current(ModelState& s, int IREC) {
+  s.TPER = s.TPBC[IREC];
+  s.HRMS1 = s.HRMSBC[IREC];
+  const int K1 = NINT(s.HRMS1 / s.DX);
+  if (s.IPROFL == 1 && s.IPRM == 1) {
+    s.NSMOOTH = NINT(2.0 * s.HRMS1 / s.DX) + K1 + 1;
+    if (s.HRMS1 < SMALL_HRMS) s.NSMOOTH += K1;
+  } else {
+    s.NSMOOTH = K1 + 1;
+  }
+  if (s.ILWALL == 2) s.NSMOOTH += K1;
+  s.NTAPER = NINT(s.HRMS1 / (2.0 * s.DX)) + 1;
+  s.WSETUP[1] = s.WSETBC[IREC];
+  s.WANG1 = s.WANGBC[IREC];
+  s.WK0 = s.PI2 * s.PI2 / (s.GACC * s.TPER * s.TPER);
+  if (s.WANG1 == 0.0) {
+    s.IOBL = 0;
+  } else {
+    s.IOBL = 1;
+    s.IWCI = 0;
+  }
+}
+
+// Still-water depths, the shoreline node, the alongshore gradient forcing and
+// the landward water body of the step.
+void still_water(ModelState& s, int IREC) {
+  const int JMAX = s.JMAX;
+  const double swl = s.SWLBC[IREC];
+  s.JSWL = JMAX;
+  bool found = false;
+  for (int J = 1; J <= JMAX; ++J) {
+    s.HSTILL[J] = swl - s.ZB[J];
+    if (!found && s.HSTILL[J] < 0.0) {
+      s.JSWL = J;
+      found = true;
+    }
+  }
+  if (s.IDEDY == 1) {
+    for (int J = 1; J <= JMAX; ++J) s.DEDYN[J] = s.DETADY[IREC] * (0.5 * std::tanh(s.XB[J] - 6.0) + 0.5);
+    if (s.IJOINT == 0) {
+      const int last = std::min(s.JSWL - 1, JMAX);
+      for (int J = 1; J <= last; ++J) s.QFILL[J] = (s.XB[s.JSWL] - s.XB[J]) * s.DSWLDT[IREC];
+      for (int J = std::max(s.JSWL, 1); J <= JMAX; ++J) s.QFILL[J] = 0.0;
+      s.QNET = s.QFILL[1];
+    }
+  }
+  s.ISEG2 = 0;
+  s.JSLM1 = JMAX - 1;
+  s.JSL = JMAX;
+  if (s.ILSWL == 1 && s.JSWL < JMAX) {
+    bool first = true;
+    for (int M = s.JSWL + 1; M <= JMAX; ++M) {
+      const double d = s.SWLAND[IREC] - s.ZB[M];
+      if (d > 0.0) {
+        s.HSTILL[M] = d;
+        if (first) {
+          s.JSL = M;
+          s.JSLM1 = M - 1;
+          first = false;
+        }
+      }
+    }
+  }
+}
+
+// Joins the wet and dry zone into the main arrays and sets PWET on the wet zone.
+void join_wet_and_dry(ModelState& s) {
+  for (int J = 1; J <= s.JWD; ++J) s.PWET[J] = 1.0;
+  if (s.JR < s.JDRY) {
+    JOIN(s.H, s.JR, s.HWD, s.JWD, s.JDRY);
+    JOIN(s.SIGMA, s.JR, s.SIGWD, s.JWD, s.JDRY);
+    JOIN(s.UMN, s.JR, s.UWD, s.JWD, s.JDRY);
+    JOIN(s.USD, s.JR, s.USWD, s.JWD, s.JDRY);
+    if (s.IPRM == 1) JOIN(s.USEEP, s.JR, s.USEEPWD, s.JWD, s.JDRY);
+    if (s.IOBL == 1) {
+      JOIN(s.VMN, s.JR, s.VMWD, s.JWD, s.JDRY);
+      JOIN(s.VSD, s.JR, s.VSWD, s.JWD, s.JDRY);
+    }
+  } else {
+    s.JDRY = s.JR;
+    for (int J = s.JWD + 1; J <= s.JR; ++J) s.PWET[J] = 1.0;
+  }
+}
+
+// Smooths the hydrodynamic arrays in place. SMOOTH reads only nodes 1..count,
+// so copying those nodes gives the same result as copying the whole array.
+void smooth_hydrodynamics(ModelState& s, int IREC) {
+  int NS = s.JDRY;
+  if (s.ILSWL == 1 && s.JDRY == s.JSLM1) NS = s.JMAX;
+  SMOOTH_IN_PLACE(s, NS, s.H);
+  SMOOTH_IN_PLACE(s, NS, s.SIGMA);
+  SMOOTH_IN_PLACE(s, NS, s.USD);
+  SMOOTH_IN_PLACE(s, NS, s.UMN);
+  SMOOTH_IN_PLACE(s, NS, s.UMNR);
+  SMOOTH_IN_PLACE(s, NS, s.DFRIC);
+  if (s.IPRM == 1) {
+    SMOOTH_IN_PLACE(s, NS, s.USEEP);
+    if (s.IOVER == 1 && NS >= 2) {
+      const double swl = s.SWLBC[IREC];
+      for (int M = 2; M <= NS; ++M) {
+        const double P = s.PWET[M];
+        const double L = (swl > s.ZP[M] && s.ZP[M] >= s.ZP[M - 1]) ? swl : s.ZP[M];
+        s.QSEEP[M] = s.USEEP[M] * P * (s.ZB[M] * P - s.ZP[M] + (1.0 - P) * L);
+      }
+    }
+  }
+  if (s.IRLR == 1) SMOOTH_IN_PLACE(s, s.JR, s.RQF);
+  else SMOOTH_IN_PLACE(s, s.JR, s.DBRK);
+  if (s.IOBL == 1) {
+    SMOOTH_IN_PLACE(s, s.JDRY, s.VMN);
+    SMOOTH_IN_PLACE(s, s.JDRY, s.VSD);
+    SMOOTH_IN_PLACE(s, s.JDRY, s.VMNR);
+  }
+}
+
+// Sediment transport and profile change of the step; returns the last-step flag.
+int evolve_profile(ModelState& s, int IREC) {
+  if (s.ILWALL > 0) s.ILWALL = s.ZP[s.JMAX] <= s.ZB[s.JMAX - 1] ? 1 : 2;
+  SEDRATE(s);
+  if (s.IOVER == 1) {
+    s.NTSP += 1;
+    if (s.NTSP >= NN)
+      STOP("Computation stopped in Main Program because NTSP=" + fixed_format::I(s.NTSP, 7) +
+           " larger than NN=" + fixed_format::I(NN, 7) + "\n");
+  }
+  int LAST = 0;
+  BEDCHG(s, IREC, LAST);
+  const int JMAX = s.JMAX;
+  const double dt = s.DTSTEP;
+  if (s.TIME == 0.0) {
+    for (int J = 1; J <= JMAX; ++J) {
+      s.VOLBX[J] = 0.0;
+      s.VOLSX[J] = 0.0;
+      s.VOLBY[J] = 0.0;
+      s.VOLSY[J] = 0.0;
+    }
+  }
+  for (int J = 1; J <= JMAX; ++J) {
+    s.VOLBX[J] += s.QBEDX[J] * dt;
+    s.VOLSX[J] += s.QSUSX[J] * dt;
+  }
+  if (s.IOBL == 1) {
+    for (int J = 1; J <= JMAX; ++J) {
+      s.VOLBY[J] += s.QBEDY[J] * dt;
+      s.VOLSY[J] += s.QSUSY[J] * dt;
+    }
+  }
+  return LAST;
+}
+
+// Advances time and, with profile evolution, the bottom with its slopes,
+// crest and layer thickness.
+void advance(ModelState& s, int IREC) {
+  if (s.IPROFL == 0) {
+    s.TIME = s.TIMEBC[IREC];
+    return;
+  }
+  const int JMAX = s.JMAX;
+  s.TIME += s.DTSTEP;
+  for (int J = 1; J <= JMAX; ++J) s.ZB[J] += s.DZB[J];
+  if (s.ILWALL > 0) s.ZB[JMAX] = std::max(s.ZB[JMAX], s.ZP[JMAX]);
+  s.BSLOPE[1] = (s.ZB[2] - s.ZB[1]) / s.DX;
+  for (int J = 2; J <= JMAX - 1; ++J) s.BSLOPE[J] = (s.ZB[J + 1] - s.ZB[J - 1]) / (2.0 * s.DX);
+  s.BSLOPE[JMAX] = (s.ZB[JMAX] - s.ZB[JMAX - 1]) / s.DX;
+  if (s.IOVER == 1 && s.IPND == 0) {
+    // of equal maxima the most landward is the crest; node 1 alone leaves JCREST
+    s.RCREST = s.ZB[1];
+    for (int J = 2; J <= JMAX; ++J) {
+      if (s.ZB[J] >= s.RCREST) {
+        s.RCREST = s.ZB[J];
+        s.JCREST = J;
+      }
+    }
+  }
+  if (s.IPRM == 1 || s.ISEDAV == 1)
+    for (int J = 1; J <= JMAX; ++J) s.HPERM[J] = std::max(0.0, s.ZB[J] - s.ZP[J]);
+}
+
+// One time step of record IREC; returns the last-step flag.
+int time_step(ModelState& s, RunFiles& f, int IREC) {
+  still_water(s, IREC);
+  if (s.IPND == 1) POND_LEVEL(s);
+
+  // passes of the overtopping-rate iteration
+  const int limit = s.IOVER == 0 ? 1 : (s.IPROFL == 1 ? 4 : 20);
+  int flag = 0;
+  int ITEQO = 0;
+  do {
+    ++ITEQO;
+    s.ITEQO = ITEQO;
+    LANDWARD_MARCH(s, IREC);
+    if (s.IOVER == 0) {
+      s.JWD = s.JR;
+      s.JDRY = s.JR;
+      s.QO = 0.0;
+      flag = 0;
+    } else {
+      flag = 1;
+      OVERTOP(s, IREC, ITEQO, flag, 0, nullptr);
+    }
+  } while (flag != 0 && ITEQO < limit);
+  if (s.ILSWL == 1 && s.JDRY == s.JSLM1) LANDWARD_WATER_BODY(s, IREC);
+
+  VELOCITY_STATS(s);
+  if (s.IOVER == 1) join_wet_and_dry(s);
+  smooth_hydrodynamics(s, IREC);
+
+  int LAST = 1;
+  if (s.IPROFL == 1) {
+    LAST = evolve_profile(s, IREC);
+  } else {
+    s.DTSTEP = 0.0;
+  }
+  if (s.TIME == 0.0 || LAST == 1) REPORT(s, f, IREC, ITEQO, flag);
+  advance(s, IREC);
+  return LAST;
+}
+
+}  // namespace
+
+void VORLAX_RUNUP(ModelState& s, RunFiles& f) {
+  OPENER(f, "infile      ");
+  READIN(s, f);
+  BOTTOM(s);
+  PARAM(s);
+  s.TIME = 0.0;
+  s.NTSP = 0;
+  if (s.NTIME <= 0) return;
+  for (int IREC = 1; IREC <= s.NTIME; ++IREC) {
+    s.IREC = IREC;
+    s.QO = 0.0;
+    s.QNET = 0.0;
+    if (s.IPND == 1) s.QM = 0.0;
+    while (time_step(s, f, IREC) == 0) {
+    }
+    if (IREC < s.NTIME) make_record_current(s, IREC + 1);
+  }
+}
