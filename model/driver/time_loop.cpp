@@ -231,7 +231,7 @@ int time_step(ModelState& s, RunFiles& f, int IREC) {
   } else {
     s.DTSTEP = 0.0;
   }
-  if (s.TIME == 0.0 || LAST == 1) REPORT(s, f, IREC, ITEQO, flag);
+  if (s.TIME == 0.0 || LAST == 1) REPORT(s, f.ODOC, f.OBPROF, f.OSETUP, IREC, ITEQO, flag);
   advance(s, IREC);
   return LAST;
 }

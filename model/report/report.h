@@ -1,12 +1,14 @@
 // The run report ODOC and the profile and setup files OBPROF and OSETUP.
 #pragma once
 
-#include "model/state/model_state.h"
-#include "model/state/run_files.h"
+#include <ostream>
 
-// One output time: the input summary at TIME = 0, the computed block, and the
-// OBPROF and OSETUP blocks.
-void REPORT(ModelState& s, RunFiles& f, int IREC, int ITEQO, int flag);
+#include "model/state/model_state.h"
+
+// One output time: the input summary at TIME = 0 and the computed block to
+// ODOC, and one block each to OBPROF and OSETUP.
+void REPORT(ModelState& s, std::ostream& ODOC, std::ostream& OBPROF, std::ostream& OSETUP, int IREC,
+            int ITEQO, int flag);
 
 // Integral of F over nodes 1..N spaced DX apart (Simpson, trapezoid on an odd
 // last interval).
