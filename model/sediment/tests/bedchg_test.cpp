@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "model/sediment/sediment.h"
+
+namespace {
+
+// A flat profile of JMAX nodes at spacing DX and one record from 0 to 20 s.
+StatePtr bed_state(int JMAX, double DX = 1.0) {
+  StatePtr s = new_state();
+  s->JMAX = JMAX;
+  s->DX = DX;
+  s->DX2 = 2.0 * DX;
+  s->DXDX = DX * DX;
+  s->DXD2 = DX / 2.0;
+  s->NSMOOTH = 0;
+  s->TIMEBC[0] = 0.0;
+  s->TIMEBC[1] = 20.0;
+  for (int j = 1; j <= JMAX; ++j) s->XB[j] = (j - 1) * DX;
+  return s;
+}
+
+// Exact integral of a piecewise-linear node array.
+double trapezoid(const ModelState& s, const NodeArray& a) {
+  double v = 0.0;
+  for (int j = 1; j < s.JMAX; ++j) v += 0.5 * s.DX * (a[j] + a[j + 1]);
+  return v;
+}
+
+TEST(Bedchg, UniformTransportLeavesBottomUnchanged) {
+  auto s = bed_state(15);
+  for (int j = 1; j <= 15; ++j) {
+    s->ZB[j] = 0.3 * j;
+    s->QTOTXS[j] = 0.01;
+  }
+  int LAST = 0;
+  BEDCHG(*s, 1, LAST);
+  EXPECT_EQ(s->DTSTEP, 10.0);  // no celerity: half the record
+  EXPECT_EQ(LAST, 0);
+  for (int j = 1; j <= 15; ++j) {
+    EXPECT_EQ(s->CBED[j], 0.0) << "node " << j;
+    EXPECT_EQ(s->DZB[j], 0.0) << "node " << j;
+  }
+}
+
+struct StepCase {
+  const char* name;
+  int IREC;
+  double TIME, t0, t1;  // model time and the record's start and end
+  double c;             // bed celerity of the profile (transport = c * bottom)
+  int last_in;
+  double dt;
+  int last;
+};
+class TimeStep : public ::testing::TestWithParam<StepCase> {};
+TEST_P(TimeStep, IsLimitedByRecordAndCelerity) {
+  const auto& c = GetParam();
+  auto s = bed_state(10);
+  s->TIMEBC[c.IREC - 1] = c.t0;
+  s->TIMEBC[c.IREC] = c.t1;
+  s->TIME = c.TIME;
+  for (int j = 1; j <= 10; ++j) {
+    s->ZB[j] = 0.5 * (j - 1);
+    s->QTOTXS[j] = c.c * s->ZB[j];
+  }
+  int LAST = c.last_in;
+  BEDCHG(*s, c.IREC, LAST);
+  EXPECT_DOUBLE_EQ(s->DTSTEP, c.dt);
+  EXPECT_EQ(LAST, c.last);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Limits, TimeStep,
+    ::testing::Values(StepCase{"half_record", 1, 0.0, 0.0, 20.0, 0.0, 0, 10.0, 0},
+                      StepCase{"celerity", 1, 0.0, 0.0, 20.0, 0.25, 0, 4.0, 0},
+                      StepCase{"celerity_floor", 1, 0.0, 0.0, 5000.0, 1.0 / 4096, 0, 1000.0, 0},
+                      StepCase{"passes_record_end", 1, 15.0, 0.0, 20.0, 0.0, 0, 5.0, 1},
+                      StepCase{"ends_exactly_on_record_end", 1, 10.0, 0.0, 20.0, 0.0, 0, 10.0, 0},
+                      StepCase{"later_record", 2, 20.0, 20.0, 30.0, 0.0, 0, 5.0, 0},
+                      StepCase{"flag_left_as_is", 1, 0.0, 0.0, 20.0, 0.0, 7, 10.0, 7}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Bedchg, ElevationStepOfOneTenthDxIsFlat) {
+  auto s = bed_state(5, 0.5);  // threshold 0.05 m
+  const double zb[] = {0.0, 0.05, 0.05, 0.3, 0.5};
+  for (int j = 1; j <= 5; ++j) {
+    s->ZB[j] = zb[j - 1];
+    s->QTOTXS[j] = 0.001 * j;
+  }
+  int LAST = 0;
+  BEDCHG(*s, 1, LAST);
+  EXPECT_EQ(s->CBED[1], 0.0);  // one-sided difference exactly at the threshold
+  EXPECT_EQ(s->CBED[2], 0.0);  // centred difference exactly at the threshold
+  EXPECT_DOUBLE_EQ(s->CBED[3], 0.002 / 0.25);
+  EXPECT_DOUBLE_EQ(s->CBED[5], 0.001 / 0.2);
+  s->ZB[3] = std::nextafter(0.05, 1.0);
+  BEDCHG(*s, 1, LAST);
+  EXPECT_NE(s->CBED[2], 0.0);
+}
+
+// With a transport proportional to the bottom the bed form travels at the
+// celerity; at a Courant number of one the scheme moves it exactly one node.
+TEST(Bedchg, CourantOneMovesBedFormOneNode) {
+  const int n = 12;
+  auto s = bed_state(n, 2.0);
+  s->TIMEBC[1] = 100.0;
+  for (int j = 1; j <= n; ++j) {
+    const double x = j - 1;
+    s->ZB[j] = 0.1 * x * x + 0.5 * x;
+    s->QTOTXS[j] = 0.5 * s->ZB[j];
+  }
+  int LAST = 0;
+  BEDCHG(*s, 1, LAST);
+  EXPECT_EQ(s->DTSTEP, 4.0);
+  for (int j = 1; j <= n; ++j) EXPECT_EQ(s->CBED[j], 0.5) << "node " << j;
+  EXPECT_EQ(s->DZRAW[1], 0.0);
+  EXPECT_EQ(s->DZRAW[n], 0.0);
+  for (int j = 2; j < n; ++j) EXPECT_NEAR(s->DZRAW[j], s->ZB[j - 1] - s->ZB[j], 1e-12) << "node " << j;
+}
+
+TEST(Bedchg, ExposedWallGradientIsOneSided) {
+  auto s = bed_state(8);
+  const double q[] = {0.0, 0.3, 0.1, 0.4, 0.1, 0.5, 0.9, 0.2, 0.6};
+  for (int j = 1; j <= 8; ++j) s->QTOTXS[j] = q[j];
+  s->ILWALL = 2;
+  int LAST = 0;
+  BEDCHG(*s, 1, LAST);
+  EXPECT_DOUBLE_EQ(s->DZDT[7], (q[6] - q[7]) / 1.0);
+  EXPECT_DOUBLE_EQ(s->DZDT[6], (q[5] - q[7]) / 2.0);
+  EXPECT_EQ(s->DZDT[8], 0.0);
+}
+
+// The raw change is made a tent with its kinks on odd nodes, where Simpson's
+// rule is exact; after the balance the change must carry exactly what the
+// transport brings in through node 1 and takes out at JMAX.
+struct BalanceCase {
+  const char* name;
+  int JMAX, peak;
+};
+class VolumeBalance : public ::testing::TestWithParam<BalanceCase> {};
+TEST_P(VolumeBalance, ChangeCarriesTransportThroughEnds) {
+  const auto& c = GetParam();
+  auto s = bed_state(c.JMAX, 0.5);
+  const double DT = 10.0;  // flat bottom: half the record
+  std::vector<double> f(c.JMAX + 1, 0.0);
+  for (int j = 1; j <= c.JMAX; ++j)
+    f[j] = j <= c.peak ? 0.02 * (j - 1) / (c.peak - 1) : 0.02 * (c.JMAX - j) / (c.JMAX - c.peak);
+  s->QTOTXS[1] = 0.01;
+  s->QTOTXS[2] = 0.004;
+  for (int j = 2; j < c.JMAX; ++j) s->QTOTXS[j + 1] = s->QTOTXS[j - 1] - s->DX2 * f[j] / DT;
+  int LAST = 0;
+  BEDCHG(*s, 1, LAST);
+  ASSERT_EQ(s->DTSTEP, DT);
+  const double VT = DT * (s->QTOTXS[1] - s->QTOTXS[c.JMAX]);
+  EXPECT_NEAR(trapezoid(*s, s->DZB), VT, 1e-14);
+  // on an odd node count such a tent already carries VT, so only there the
+  // correction may vanish
+  if (c.JMAX % 2 == 0) {
+    EXPECT_GT(std::fabs(s->DZB[1]), 1e-6);
+  }
+  for (int j = 2; j <= c.JMAX; ++j) EXPECT_NEAR(s->DZB[j] - f[j], s->DZB[1], 1e-14) << "node " << j;
+}
+INSTANTIATE_TEST_SUITE_P(
+    OddEven, VolumeBalance,
+    ::testing::Values(BalanceCase{"even_4", 4, 3}, BalanceCase{"odd_5", 5, 3}, BalanceCase{"odd_9", 9, 5},
+                      BalanceCase{"even_10", 10, 7}, BalanceCase{"even_10_peak_last_panel", 10, 9}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Bedchg, HardBottomIsNeverCutThroughAfterBalance) {
+  auto s = bed_state(11);
+  for (int j = 1; j <= 11; ++j) s->QTOTXS[j] = 0.001 * j * j;  // rising transport erodes
+  int LAST = 0;
+  BEDCHG(*s, 1, LAST);
+  std::vector<double> free(s->DZB.begin(), s->DZB.begin() + 12);
+  ASSERT_LT(free[4], -0.001);
+  ASSERT_LT(free[6], -0.001);
+  s->ISEDAV = 1;
+  for (int j = 1; j <= 11; ++j) s->HPERM[j] = 1.0;
+  s->HPERM[4] = 0.0;
+  s->HPERM[6] = 0.001;
+  BEDCHG(*s, 1, LAST);
+  EXPECT_GE(s->DZB[4], 0.0);
+  EXPECT_EQ(s->DZB[6], -0.001);
+  for (int j : {1, 2, 3, 5, 7, 8, 9, 10, 11}) EXPECT_EQ(s->DZB[j], free[j]) << "node " << j;
+}
+
+TEST(Bedchg, SmoothsRawChangeIntoSeparateArray) {
+  auto s = bed_state(9);
+  s->NSMOOTH = 1;
+  for (int j = 1; j <= 9; ++j) s->QTOTXS[j] = (j % 2) * 0.002;  // alternating gradient
+  int LAST = 0;
+  BEDCHG(*s, 1, LAST);
+  // the correction is uniform, so differences of DZB are those of the smoothed raw change
+  for (int j = 3; j <= 7; ++j) {
+    const double sm = (s->DZRAW[j - 1] + s->DZRAW[j] + s->DZRAW[j + 1]) / 3.0;
+    const double sm1 = (s->DZRAW[j] + s->DZRAW[j + 1] + s->DZRAW[j + 2]) / 3.0;
+    EXPECT_NEAR(s->DZB[j + 1] - s->DZB[j], sm1 - sm, 1e-15) << "node " << j;
+  }
+}
+
+TEST(Bedchg, ShortProfilesKeepSmoothedChangeAndStayInRange) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (int JMAX : {1, 2}) {
+    auto s = bed_state(JMAX);
+    s->ZB[0] = s->ZB[JMAX + 1] = nan;  // any read outside 1..JMAX shows up
+    s->QTOTXS[0] = s->QTOTXS[JMAX + 1] = nan;
+    s->DZB[0] = nan;
+    for (int j = 1; j <= JMAX; ++j) {
+      s->ZB[j] = j;
+      s->QTOTXS[j] = 0.01 * j;
+    }
+    int LAST = 0;
+    BEDCHG(*s, 1, LAST);
+    EXPECT_EQ(s->DTSTEP, 10.0) << "JMAX " << JMAX;
+    for (int j = 1; j <= JMAX; ++j) EXPECT_EQ(s->DZB[j], 0.0) << "JMAX " << JMAX << " node " << j;
+  }
+}
+
+}  // namespace
