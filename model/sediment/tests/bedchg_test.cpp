@@ -190,15 +190,16 @@ TEST(Bedchg, HardBottomIsNeverCutThroughAfterBalance) {
 TEST(Bedchg, SmoothsRawChangeIntoSeparateArray) {
   auto s = bed_state(9);
   s->NSMOOTH = 1;
-  for (int j = 1; j <= 9; ++j) s->QTOTXS[j] = (j % 2) * 0.002;  // alternating gradient
+  const double q[] = {0.0, 0.004, 0.001, 0.003, 0.0, 0.002, 0.005, 0.001, 0.0, 0.003};
+  for (int j = 1; j <= 9; ++j) s->QTOTXS[j] = q[j];
   int LAST = 0;
   BEDCHG(*s, 1, LAST);
+  // flat bottom: no diffusion, the raw change stays the explicit one
+  for (int j = 2; j <= 8; ++j) EXPECT_DOUBLE_EQ(s->DZRAW[j], 10.0 * (q[j - 1] - q[j + 1]) / 2.0) << "node " << j;
   // the correction is uniform, so differences of DZB are those of the smoothed raw change
-  for (int j = 3; j <= 7; ++j) {
-    const double sm = (s->DZRAW[j - 1] + s->DZRAW[j] + s->DZRAW[j + 1]) / 3.0;
-    const double sm1 = (s->DZRAW[j] + s->DZRAW[j + 1] + s->DZRAW[j + 2]) / 3.0;
-    EXPECT_NEAR(s->DZB[j + 1] - s->DZB[j], sm1 - sm, 1e-15) << "node " << j;
-  }
+  auto sm = [&](int j) { return (s->DZRAW[j - 1] + s->DZRAW[j] + s->DZRAW[j + 1]) / 3.0; };
+  for (int j = 2; j <= 7; ++j) EXPECT_NEAR(s->DZB[j + 1] - s->DZB[j], sm(j + 1) - sm(j), 1e-15) << "node " << j;
+  EXPECT_NEAR(s->DZB[9] - s->DZB[8], s->DZRAW[9] - sm(8), 1e-15);  // the window shrinks at the end
 }
 
 TEST(Bedchg, ShortProfilesKeepSmoothedChangeAndStayInRange) {

@@ -135,7 +135,7 @@ TEST_P(SlopeFactors, FollowSlopeRules) {
   for (int j = 1; j <= s->JMAX; ++j) s->BSLOPE[j] = c.S;
   SEDRATE(*s);
   for (int j = 1; j <= s->JMAX; ++j) {
-    EXPECT_DOUBLE_EQ(s->GSFR[j], c.gsf) << "node " << j;
+    EXPECT_EQ(s->GSFR[j], c.gsf) << "node " << j;
     EXPECT_NEAR(s->GSF[j], c.gsf, 1e-14) << "node " << j;
     EXPECT_NEAR(s->SLPX[j], c.slpx, 1e-14) << "node " << j;
   }
@@ -245,6 +245,9 @@ TEST(Sedrate, ObliqueWavesDriveLongshoreTransport) {
   const double apar = s->COSTH[j] * s->UMNR[j] + s->SINTH[j] * 0.6;
   const double qby = T * (0.6 * (1 + 0.01 + 0.36) + 2 * s->SINTH[j] * apar);
   EXPECT_NEAR(s->QBEDY[j], qby, REL * qby);
+  const double aperp = s->COSTH[j] * 0.6 - s->SINTH[j] * s->UMNR[j];
+  const double qbx = T * s->GSF[j] * (1 + s->UMNR[j] * 0.36 + 2 * s->SINTH[j] * aperp);
+  EXPECT_NEAR(s->QBEDX[j], qbx, REL * qbx);
   // a threshold inside the cross-wave mean velocity is always exceeded
   s->CRIT = 1e-8;
   s->Wf = 1e-8;
@@ -331,7 +334,8 @@ TEST_P(CloseAtWetLimit, RampsOffshoreTransportOverSteepFaceAndTapers) {
   auto s = beach_state();
   const int JR = s->JR;
   for (int j = 1; j <= s->JMAX; ++j) s->UMN[j] = c.UMN;
-  for (int k = 1; k <= c.steep; ++k) s->BSLOPE[JR + k] = 1.0;
+  for (int k = 1; k <= c.steep; ++k) s->BSLOPE[JR + k] = 0.64;  // just steeper than TANPHI
+  s->BSLOPE[JR + c.steep + 1] = s->TANPHI;                          // not steeper: the face ends
   SEDRATE(*s);
   const double q = s->QTOTX[JR];
   ASSERT_EQ(q < 0.0, c.UMN < 0.0) << "QTOTX(JR) = " << q;
@@ -397,6 +401,14 @@ TEST(SedrateWetDry, RatesContinuousAtTransitionAndJoined) {
   // landward of the zone: NTAPER = 2 taper nodes, then nothing moves
   EXPECT_DOUBLE_EQ(s->QTOTX[JDRY + 1], s->QTOTX[JDRY] * 2.0 / 3.0);
   for (int k = JDRY + 3; k < s->JMAX; ++k) EXPECT_EQ(s->QTOTX[k], 0.0) << "node " << k;
+  // the probabilities are smoothed over the joined profile (NSMOOTH = 2)
+  double pm = 0.0, ps = 0.0;
+  for (int k = 24; k <= 28; ++k) {
+    pm += s->PMOVEWD[k];
+    ps += s->PSUSPWD[k];
+  }
+  EXPECT_DOUBLE_EQ(s->PMOVE[26], pm / 5.0);
+  EXPECT_DOUBLE_EQ(s->PSUSP[26], ps / 5.0);
   // the swash velocity comes from the flux through the zone
   const int k = 25;
   EXPECT_DOUBLE_EQ(s->UMNWD[k], s->QO / s->H[k] - s->AQWD * std::sqrt(s->GACC * s->H[k] / s->PWET[k]));
@@ -415,6 +427,10 @@ TEST(SedrateWetDry, OverflowDepthFillsToBumpTops) {
     if (k == 29) want = std::max(0.25 - z[k - 20], s->H[k]);             // below the landward rim
     EXPECT_DOUBLE_EQ(s->HOVFL[k], want) << "node " << k;
   }
+  // the overtopping flux carries the suspended sand through that depth
+  const int k = 25;
+  const double v = s->VSUSPWD[k];
+  EXPECT_DOUBLE_EQ(s->QSUSXWD[k], s->SLPX[k] * s->UMN[k] * v + s->SLPOT * v * s->QO / s->HOVFL[k]);
 }
 
 TEST(SedrateWetDry, PondedRunnelRoutesFluxAndSettlesSand) {
@@ -440,8 +456,16 @@ TEST(SedrateWetDry, PondedRunnelRoutesFluxAndSettlesSand) {
     PWDEXC(s->PWET[k], A, s->UMNWD[k], std::sqrt(s->CRIT / s->FB2[k]), p);
     const double f = std::exp(-(s->XB[k] - s->XB[24]) / L);
     EXPECT_NEAR(s->PMOVEWD[k], p * f, 1e-15) << "node " << k;
+    PWDEXC(s->PWET[k], A, s->UMNWD[k], s->Wf / std::pow(s->FB2[k], 0.333333), p);
+    EXPECT_NEAR(s->PSUSPWD[k], std::min(s->PMOVEWD[k] / f, p) * f, 1e-15) << "node " << k;
     EXPECT_DOUBLE_EQ(s->QTOTXWD[k], (s->QBEDXWD[k] + s->QSUSXWD[k]) / s->SPORO1) << "node " << k;
   }
+  // sand is carried into the runnel by QD and out of it by QM
+  auto overtop_part = [&](int k) {
+    return s->QSUSXWD[k] - s->SLPX[k] * s->UMN[k] * s->VSUSPWD[k];
+  };
+  EXPECT_NEAR(overtop_part(27), s->SLPOT * s->VSUSPWD[27] * 0.003 / s->HOVFL[27], 1e-15);
+  EXPECT_NEAR(overtop_part(28), s->SLPOT * s->VSUSPWD[28] * 0.001 / s->HOVFL[28], 1e-15);
 }
 
 TEST(SedrateWetDry, GentleSlopeHoldsBedloadPeakToMirrorNode) {
@@ -456,11 +480,34 @@ TEST(SedrateWetDry, GentleSlopeHoldsBedloadPeakToMirrorNode) {
   ASSERT_GT(s->QBEDX[JP], s->QBEDX[JP - 1]);
   for (int k = JP + 1; k <= s->JWD; ++k) EXPECT_EQ(s->QBEDX[k], s->QBEDX[JP]) << "node " << k;
   for (int k = s->JWD; k <= JM; ++k) EXPECT_EQ(s->QBEDXWD[k], s->QBEDX[JP]) << "node " << k;
-  EXPECT_NE(s->QBEDXWD[JM + 1], s->QBEDX[JP]);
+  // landward of the mirror node the bedload falls off from the peak value
+  auto base = [&](int k) { return s->PMOVEWD[k] * s->GSF[k] * std::pow(s->USD[k], 3); };
+  for (int k = JM + 1; k <= s->JDRY; ++k) {
+    const double want = s->QBEDX[JP] * base(k) / base(JM);
+    EXPECT_NEAR(s->QBEDXWD[k], want, 1e-12 * want) << "node " << k;
+  }
+  EXPECT_LT(s->QBEDXWD[JM + 1], s->QBEDX[JP]);
   // later steps keep the falling bedload
   s->TIME = 10.0;
   SEDRATE(*s);
   EXPECT_LT(s->QBEDX[JP + 1], s->QBEDX[JP]);
+}
+
+TEST(SedrateWetDry, HardBottomLimitsSuspensionOnlyWithoutWall) {
+  const int k = 26;
+  for (int wall : {0, 1}) {
+    auto s = swash_state();
+    s->ILWALL = wall;
+    SEDRATE(*s);
+    const double v = s->VSUSPWD[k], b = s->QBEDXWD[k];
+    s->ISEDAV = 1;
+    s->BEDLM = 1.0;
+    for (int j = 1; j <= s->JMAX; ++j) s->HPERM[j] = 1.0;
+    s->HPERM[k] = 0.5 * s->D50;
+    SEDRATE(*s);
+    EXPECT_DOUBLE_EQ(s->QBEDXWD[k], 0.5 * b) << "ILWALL " << wall;
+    EXPECT_DOUBLE_EQ(s->VSUSPWD[k], wall == 0 ? 0.5 * v : v) << "ILWALL " << wall;
+  }
 }
 
 TEST(SedrateWetDry, LongshoreBedloadVanishesWithSlopeFactor) {
