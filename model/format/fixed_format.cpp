@@ -98,31 +98,11 @@ std::string I(long long v, int w) {
   return std::string(static_cast<std::size_t>(w) - t.size(), ' ') + t;
 }
 
-void append_F(std::string& out, double v, int w, int d) {
-  if (special(out, v, w)) return;
-  const bool neg = std::signbit(v);
-  const double a = std::fabs(v);
-  char small[128];
-  std::string big;
-  const char* buf = small;
-  const int n = std::snprintf(small, sizeof small, "%.*f", d + GUARD, a);
-  if (n >= static_cast<int>(sizeof small)) {
-    big.resize(static_cast<std::size_t>(n) + 1);
-    std::snprintf(big.data(), big.size(), "%.*f", d + GUARD, a);
-    buf = big.c_str();
-  }
-  // Integer digits, then d decimals rounded on the first guard digit.
-  std::string ip, fp;
-  const char* p = buf;
-  while (*p != '.') ip += *p++;
-  ++p;
-  for (int k = 0; k < d; ++k) fp += p[k];
-  if (p[d] >= '5') {
-    std::string all = ip + fp;
-    increment(all);
-    ip = all.substr(0, all.size() - fp.size());
-    fp = all.substr(all.size() - fp.size());
-  }
+namespace {
+
+// Right-justifies sign, integer digits ip ("0" when the magnitude is below
+// one), the point and the decimals fp in w characters.
+void layout_F(std::string& out, bool neg, std::string_view ip, std::string_view fp, int w, int d) {
   const bool zero_int = ip == "0";
   const int len_no_zero = (neg ? 1 : 0) + (zero_int ? 0 : static_cast<int>(ip.size())) + 1 + d;
   int len = len_no_zero;
@@ -141,6 +121,94 @@ void append_F(std::string& out, double v, int w, int d) {
   else if (with_zero) out += '0';
   out += '.';
   out += fp;
+}
+
+constexpr int FAST_MAX_D = 17;
+constexpr double POW10[FAST_MAX_D + 1] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                          1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+constexpr unsigned long long IPOW10[FAST_MAX_D + 1] = {
+    1ULL,          10ULL,          100ULL,          1000ULL,          10000ULL,          100000ULL,
+    1000000ULL,    10000000ULL,    100000000ULL,    1000000000ULL,    10000000000ULL,    100000000000ULL,
+    1000000000000ULL, 10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+    100000000000000000ULL};
+constexpr double TWO52 = 4503599627370496.0;
+
+// Error-free product a*b = p + e (Dekker), without fused multiply-add.
+void two_product(double a, double b, double& p, double& e) {
+  constexpr double SPLIT = 134217729.0;  // 2**27 + 1
+  p = a * b;
+  const double ca = SPLIT * a, cb = SPLIT * b;
+  const double ah = ca - (ca - a), al = a - ah;
+  const double bh = cb - (cb - b), bl = b - bh;
+  e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
+// a (>= 0) times 10**d rounded to the nearest integer, halves up, decided on
+// the exact binary value. False when the result would not fit 52 bits.
+bool scaled_integer(double a, int d, unsigned long long& n) {
+  if (d < 0 || d > FAST_MAX_D) return false;
+  double p, e;
+  two_product(a, POW10[d], p, e);
+  if (!(p < TWO52)) return false;
+  if (p < 0.25) {  // the exact product is below one half
+    n = 0;
+    return true;
+  }
+  const double fl = std::floor(p);
+  const double r = p - fl;          // exact
+  const double t = (r - 0.5) + e;   // r - 0.5 exact where it matters; the sum keeps the sign
+  n = static_cast<unsigned long long>(fl) + (t >= 0.0 ? 1ULL : 0ULL);
+  return true;
+}
+
+}  // namespace
+
+void append_F(std::string& out, double v, int w, int d) {
+  if (special(out, v, w)) return;
+  const bool neg = std::signbit(v);
+  const double a = std::fabs(v);
+
+  unsigned long long n = 0;
+  if (scaled_integer(a, d, n)) {
+    char ibuf[24], fbuf[24];
+    unsigned long long ipart = n / IPOW10[d], fpart = n % IPOW10[d];
+    int ni = 0;
+    do {
+      ibuf[sizeof ibuf - 1 - ni++] = static_cast<char>('0' + ipart % 10);
+      ipart /= 10;
+    } while (ipart != 0);
+    for (int k = d - 1; k >= 0; --k) {
+      fbuf[k] = static_cast<char>('0' + fpart % 10);
+      fpart /= 10;
+    }
+    layout_F(out, neg, std::string_view(ibuf + sizeof ibuf - ni, static_cast<std::size_t>(ni)),
+             std::string_view(fbuf, static_cast<std::size_t>(d)), w, d);
+    return;
+  }
+
+  // Large magnitudes or many decimals: round on the printed expansion.
+  char small[128];
+  std::string big;
+  const char* buf = small;
+  const int len = std::snprintf(small, sizeof small, "%.*f", d + GUARD, a);
+  if (len >= static_cast<int>(sizeof small)) {
+    big.resize(static_cast<std::size_t>(len) + 1);
+    std::snprintf(big.data(), big.size(), "%.*f", d + GUARD, a);
+    buf = big.c_str();
+  }
+  // Integer digits, then d decimals rounded on the first guard digit.
+  std::string ip, fp;
+  const char* p = buf;
+  while (*p != '.') ip += *p++;
+  ++p;
+  for (int k = 0; k < d; ++k) fp += p[k];
+  if (p[d] >= '5') {
+    std::string all = ip + fp;
+    increment(all);
+    ip = all.substr(0, all.size() - fp.size());
+    fp = all.substr(all.size() - fp.size());
+  }
+  layout_F(out, neg, ip, fp, w, d);
 }
 
 std::string F(double v, int w, int d) {

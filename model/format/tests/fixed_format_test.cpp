@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "model/format/fixed_format.h"
 
@@ -46,8 +49,67 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"F11_1_time", 3600.0, 11, 1, "     3600.0"},
                       FieldCase{"F13_6", -4.0, 13, 6, "    -4.000000"},
                       FieldCase{"huge", 1e20, 17, 9, "*****************"},
-                      FieldCase{"nan", std::nan(""), 6, 2, "   NaN"}),
+                      FieldCase{"nan", std::nan(""), 6, 2, "   NaN"},
+                      FieldCase{"tie_at_last_decimal", 0.0009765625, 17, 9, "      0.000976563"},
+                      FieldCase{"negative_tie_at_last_decimal", -0.0009765625, 17, 9, "     -0.000976563"},
+                      FieldCase{"just_below_tie", 0.9999999995, 17, 9, "      0.999999999"},
+                      FieldCase{"just_above_tie_carries", 0.99999999950000007, 17, 9, "      1.000000000"},
+                      FieldCase{"negative_last_digit", -1.0000000015, 17, 9, "     -1.000000001"},
+                      FieldCase{"negative_overflow", -10.0, 5, 2, "*****"},
+                      FieldCase{"negative_just_fits", -9.99, 5, 2, "-9.99"},
+                      FieldCase{"fills_F17_9", 1234567.5, 17, 9, "1234567.500000000"},
+                      FieldCase{"overflows_F17_9", 12345678.5, 17, 9, "*****************"},
+                      FieldCase{"beyond_52_bits_scaled", 4503599.62737, 17, 9, "4503599.627370000"},
+                      FieldCase{"many_decimals", 0.1, 25, 20, "   0.10000000000000000555"},
+                      FieldCase{"no_decimals_half", 2.5, 3, 0, " 3."},
+                      FieldCase{"no_decimals_no_room_for_0", 0.5, 2, 0, "1."},
+                      FieldCase{"no_decimals_zero", 0.3, 2, 0, "0."},
+                      FieldCase{"no_decimals_zero_no_room", 0.3, 1, 0, "*"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Reference: round the full decimal expansion of |v| (every double's ends
+// within 1100 decimals) half away from zero; w is wide enough for any value.
+std::string exact_F(double v, int d) {
+  std::vector<char> buf(1500);
+  std::snprintf(buf.data(), buf.size(), "%.1100f", std::fabs(v));
+  const std::string all(buf.data());
+  const std::size_t dot = all.find('.');
+  std::string digits = all.substr(0, dot) + all.substr(dot + 1, static_cast<std::size_t>(d));
+  if (all[dot + 1 + static_cast<std::size_t>(d)] >= '5') {
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) digits.insert(digits.begin(), '1');
+    else ++digits[i - 1];
+  }
+  const std::string ip = digits.substr(0, digits.size() - static_cast<std::size_t>(d));
+  const std::string text = (std::signbit(v) ? "-" : "") + ip + "." + digits.substr(ip.size());
+  return std::string(40 - text.size(), ' ') + text;
+}
+
+TEST(FFormatExact, MatchesExactRoundingAcrossMagnitudes) {
+  std::mt19937_64 rng(20240611);
+  std::uniform_real_distribution<double> mant(1.0, 10.0);
+  std::uniform_int_distribution<int> expo(-12, 17), decimals(0, 12), sign(0, 1);
+  std::uniform_int_distribution<long long> odd(0, 1LL << 40);
+  for (int n = 0; n < 4000; ++n) {
+    const int d = decimals(rng);
+    double v = mant(rng) * std::pow(10.0, expo(rng));
+    if (n % 4 == 1) v = static_cast<double>(2 * odd(rng) + 1) / std::ldexp(1.0, d + 1);  // exact decimal tie
+    if (n % 4 == 2) v = std::nextafter(static_cast<double>(2 * odd(rng) + 1) / std::ldexp(1.0, d + 1), 0.0);
+    if (n % 4 == 3) v = std::nextafter(static_cast<double>(2 * odd(rng) + 1) / std::ldexp(1.0, d + 1), 1e300);
+    if (sign(rng) == 1) v = -v;
+    const std::string want = exact_F(v, d);
+    if (want.size() > 40) continue;
+    ASSERT_EQ(F(v, 40, d), want) << "v=" << v << " d=" << d;
+  }
+}
+
+TEST(FFormatExact, AppendAddsTheSameText) {
+  std::string line = "x";
+  fixed_format::append_F(line, -2.5, 6, 1);
+  fixed_format::append_F(line, 1e20, 4, 1);
+  EXPECT_EQ(line, "x  -2.5****");
+}
 
 class EFormat : public ::testing::TestWithParam<FieldCase> {};
 TEST_P(EFormat, FollowsFieldRules) {
