@@ -510,6 +510,42 @@ TEST(SedrateWetDry, HardBottomLimitsSuspensionOnlyWithoutWall) {
   }
 }
 
+TEST(SedrateWetDry, SeepageAndInfiltrationTakeFluxFromSwash) {
+  for (int opt : {0, 1}) {
+    auto s = swash_state();
+    if (opt == 0) set_stone(*s);
+    else s->INFILT = 1;
+    for (int k = s->JWD; k <= s->JDRY; ++k) s->QSEEP[k] = 0.0005;
+    SEDRATE(*s);
+    const int k = 25;
+    const double flux = (s->UMNWD[k] + s->AQWD * std::sqrt(s->GACC * s->H[k] / s->PWET[k])) * s->H[k];
+    EXPECT_NEAR(flux, s->QO - 0.0005, 1e-14) << (opt == 0 ? "IPRM" : "INFILT");
+  }
+}
+
+// A landward water body reached by the zone keeps rates of its own, as if it
+// belonged to the wet zone, and is not tapered.
+TEST(SedrateWetDry, LandwardWaterBodyKeepsItsRates) {
+  auto ref = beach_state();
+  ref->JR = ref->JMAX;
+  SEDRATE(*ref);
+  auto s = swash_state();
+  s->QO = 0.0;
+  s->ILSWL = 1;
+  s->ISEG2 = 1;
+  s->JSL = 31;
+  s->JSLM1 = 30;
+  for (int j = 20; j <= s->JMAX; ++j) {  // the same waves as the reference
+    s->H[j] = ref->H[j];
+    s->USD[j] = ref->USD[j];
+  }
+  SEDRATE(*s);
+  for (int j = 31; j < s->JMAX; ++j) {
+    EXPECT_EQ(s->QBEDX[j], ref->QBEDX[j]) << "node " << j;
+    EXPECT_EQ(s->QSUSX[j], ref->QSUSX[j]) << "node " << j;
+  }
+}
+
 TEST(SedrateWetDry, LongshoreBedloadVanishesWithSlopeFactor) {
   auto s = swash_state();
   s->NSMOOTH = 0;
