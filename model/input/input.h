@@ -3,6 +3,8 @@
 // derived parameters.
 #pragma once
 
+#include <istream>
+#include <ostream>
 #include <string>
 
 #include "model/state/model_state.h"
@@ -19,6 +21,12 @@ void OPENER(RunFiles& f, const std::string& name);
 // current and closes infile. Throws InputError on a missing line or a field
 // that is not a number.
 void READIN(ModelState& s, RunFiles& f);
+
+// The same reading from any stream: `in` holds the text of infile, the
+// comment lines go to `odoc` and the wind warning to `console`. Messages of
+// InputError name the input `name`. Leaves `in` open.
+void READIN(ModelState& s, std::istream& in, std::ostream& odoc, std::ostream& console,
+            const std::string& name = "infile");
 
 // Point series (N intervals, T(1..N+1), V(1..N+1)) to one value per record,
 // OUT(1..NTIME): the mean of the linear interpolant at the two record ends.

@@ -1,1 +1,517 @@
-// placeholder, to be written
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "model/format/fixed_field.h"
+#include "model/format/fixed_format.h"
+#include "model/input/input.h"
+#include "model/state/stop.h"
+
+namespace {
+
+using fixed_format::D;
+using fixed_format::I;
+
+constexpr int INTEGER_COLS = 8;     // integer lines: columns 1-8
+constexpr int FIELD_COLS = 11;   // value and series fields
+constexpr int VALUE_DECIMALS = 4;
+constexpr int TIME_DECIMALS = 1;
+constexpr int GRADIENT_DECIMALS = 7;  // alongshore water level gradient
+constexpr int COMMENT_WIDTH = 70;     // 14 fields of 5 characters
+
+// Fixed sediment coefficients and derived constants.
+constexpr double SHIELD_SAND = 0.05;  // critical Shields parameter
+constexpr double CSTAB_STONE = 0.7;   // stability coefficient of stone
+constexpr double SPORO1_SAND = 0.6;   // 1 - porosity of sand
+constexpr double BETA0_ROLLER = 0.1;  // roller dissipation slope
+constexpr double LEVEL_NUDGE = 0.0001;   // lowers the seaward point of a level segment (m)
+constexpr double END_NUDGE = 0.0001;     // moves the landward end off a whole node (m)
+constexpr double END_TOLERANCE = 0.00001;
+constexpr double MAX_ANGLE = 80.0;    // degrees either side of normal incidence
+constexpr double MAX_WIND = 25.0;     // upper limit of the drag formula (m/s)
+constexpr double WIND_SPLIT = 11.0;   // Large and Pond (1981): constant drag below (m/s)
+constexpr double CDW_LOW = 0.0012;
+constexpr double CDW_A = 0.00049;
+constexpr double CDW_B = 0.000065;
+constexpr double RHO_RATIO = 837.0;   // water over air density
+constexpr double DEG = 3.14159 / 180.0;
+
+// ---------------------------------------------------------------------------
+// Line-by-line reading of the fixed-column records. Each read takes a new
+// line; a missing line or a field that is not a number throws InputError
+// naming the input, the line and the columns.
+class Lines {
+ public:
+  Lines(std::istream& in, const std::string& name) : in_(in), name_(name) {}
+
+  // Takes the next line; `what` (with `k` of `n` when k > 0) names the record
+  // expected there for the end-of-file message.
+  void next(std::string_view what, int k = 0, int n = 0) {
+    what_ = what;
+    k_ = k;
+    n_ = n;
+    if (!std::getline(in_, line_)) {
+      const bool eof = in_.eof() && !in_.bad();
+      throw InputError{name_ + ": line " + std::to_string(number_ + 1) +
+                       (eof ? ": end of file, expected " : ": cannot be read, expected ") + label()};
+    }
+    ++number_;
+    if (!line_.empty() && line_.back() == '\r') line_.pop_back();  // CRLF files
+  }
+
+  const std::string& text() const { return line_; }
+
+  int integer() {
+    const std::string_view f = fixed_field::columns(line_, 1, INTEGER_COLS);
+    const auto v = fixed_field::integer(f);
+    if (!v) bad_field(1, INTEGER_COLS, f, "is not an integer");
+    return *v;
+  }
+
+  // Field k (1-based) of a line of 11-column fields.
+  double real(int k, int implied) {
+    const int col = 1 + (k - 1) * FIELD_COLS;
+    const std::string_view f = fixed_field::columns(line_, col, FIELD_COLS);
+    const auto v = fixed_field::real(f, implied);
+    if (!v) bad_field(col, FIELD_COLS, f, "is not a number");
+    return *v;
+  }
+
+ private:
+  std::string label() const {
+    std::string t(what_);
+    if (k_ > 0) t += " " + std::to_string(k_) + " of " + std::to_string(n_);
+    return t;
+  }
+
+  [[noreturn]] void bad_field(int col, int width, std::string_view f, const char* why) const {
+    const auto b = f.find_first_not_of(" \t");
+    const auto e = f.find_last_not_of(" \t");
+    const std::string_view shown = b == std::string_view::npos ? f.substr(0, 0) : f.substr(b, e - b + 1);
+    throw InputError{name_ + ": line " + std::to_string(number_) + ", columns " + std::to_string(col) + "-" +
+                     std::to_string(col + width - 1) + ": \"" + std::string(shown) + "\" " + why + " (" +
+                     label() + ")"};
+  }
+
+  std::istream& in_;
+  std::string name_;
+  std::string line_;
+  int number_ = 0;
+  std::string_view what_;
+  int k_ = 0, n_ = 0;
+};
+
+int read_integer(Lines& in, std::string_view what) {
+  in.next(what);
+  return in.integer();
+}
+
+double read_value(Lines& in, std::string_view what) {
+  in.next(what);
+  return in.real(1, VALUE_DECIMALS);
+}
+
+// ---------------------------------------------------------------------------
+// Messages of the checks. Real values are D11.4 fields, integers
+// right-justified.
+
+std::string trimmed_D(double v) {
+  const std::string t = D(v, FIELD_COLS, VALUE_DECIMALS);
+  return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+}
+
+// Counts that size a storage of NB entries; `plus_one` when the count is of
+// intervals, which list one point more.
+void check_count(const char* name, int n, bool plus_one) {
+  if (n < 0) {
+    STOP(std::string("\nData input is stopped because ") + name + " =" + I(n, INTEGER_COLS) +
+               " is negative\n");
+  }
+  const long long entries = static_cast<long long>(n) + (plus_one ? 1 : 0);
+  if (entries > NB) {
+    STOP(std::string("\nData input is stopped because ") + name + (plus_one ? "+1 =" : " =") +
+               I(entries, INTEGER_COLS) + " is larger than NB =" + I(NB, INTEGER_COLS) + "\n");
+  }
+}
+
+// Times of a point series T(1..N+1) must increase strictly, so that every
+// interval end of the run lies in one of its segments.
+void check_increasing(const char* series, const char* tname, int N, const double* T) {
+  for (int k = 2; k <= N + 1; ++k) {
+    if (!(T[k] > T[k - 1])) {
+      STOP(std::string("\nData input is stopped because the times of ") + series +
+                 " do not increase: " + tname + "(" + std::to_string(k) + ") = " + trimmed_D(T[k]) +
+                 " is not later than " + tname + "(" + std::to_string(k - 1) + ") = " + trimmed_D(T[k - 1]) +
+                 "\n");
+    }
+  }
+}
+
+void check_angle(double angle) {
+  if (angle < -MAX_ANGLE || angle > MAX_ANGLE) {
+    STOP("\nIncident Wave Angle=" + D(angle, FIELD_COLS, VALUE_DECIMALS) +
+               "but Angle must be in the range of -80          to 80 in degree\n");
+  }
+}
+
+void check_period(int i, double tp) {
+  if (!(tp > 0.0)) {
+    STOP("\nData input is stopped because the wave period of interval " + std::to_string(i) +
+               " is not positive: TPBC(" + std::to_string(i) + ") = " + trimmed_D(tp) + "\n");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Record sequence, in file order.
+
+// Comment lines, copied to the report at once as 70 characters.
+void read_comments(ModelState& s, Lines& in, std::ostream& odoc) {
+  s.NLINES = read_integer(in, "NLINES");
+  std::string out;
+  for (int k = 1; k <= s.NLINES; ++k) {
+    in.next("the comment line", k, s.NLINES);
+    out.assign(in.text(), 0, std::min<std::size_t>(in.text().size(), COMMENT_WIDTH));
+    out.resize(COMMENT_WIDTH, ' ');
+    odoc << out << '\n';
+  }
+}
+
+void read_options(ModelState& s, Lines& in) {
+  s.IPROFL = read_integer(in, "IPROFL");
+  if (s.IPROFL == 1) s.ISEDAV = read_integer(in, "ISEDAV");
+  s.IPRM = read_integer(in, "IPRM");
+  s.IOVER = read_integer(in, "IOVER");
+  if (s.IOVER == 1) s.IWTRAN = read_integer(in, "IWTRAN");
+  if (s.IOVER == 1 && s.IWTRAN == 0) s.IPND = read_integer(in, "IPND");
+  if (s.IOVER == 1 && s.IPRM == 0 && s.IPROFL == 1) s.INFILT = read_integer(in, "INFILT");
+  s.IWCI = read_integer(in, "IWCI");
+  s.IRLR = read_integer(in, "IRLR");
+  if (s.IRLR == 1) s.BETA0 = BETA0_ROLLER;
+  s.IWND = read_integer(in, "IWND");
+  s.IDEDY = read_integer(in, "IDEDY");
+}
+
+void read_grid_and_breaking(ModelState& s, Lines& in) {
+  s.DX = read_value(in, "DX");
+  if (!(s.DX > 0.0)) {
+    STOP("\nData input is stopped because the node spacing DX = " + trimmed_D(s.DX) +
+               " is not positive\n");
+  }
+  s.GAMMA = read_value(in, "GAMMA");
+}
+
+// Sediment block (IPROFL = 1): three value lines, the efficiency check, then
+// the derived sediment quantities with D50 in metres.
+void read_sediment(ModelState& s, Lines& in) {
+  s.SHIELD = SHIELD_SAND;
+  s.CSTAB = CSTAB_STONE;
+  s.BEDLM = s.ISEDAV == 1 ? 1.0 : 0.0;
+  in.next("the sediment line D50, Wf, Sg");
+  s.D50 = in.real(1, VALUE_DECIMALS);
+  s.Wf = in.real(2, VALUE_DECIMALS);
+  s.Sg = in.real(3, VALUE_DECIMALS);
+  in.next(s.IOVER == 1 ? "the sediment line eB, EFB, SLP, SLPOT" : "the sediment line eB, EFB, SLP");
+  s.eB = in.real(1, VALUE_DECIMALS);
+  s.EFB = in.real(2, VALUE_DECIMALS);
+  s.SLP = in.real(3, VALUE_DECIMALS);
+  if (s.IOVER == 1) s.SLPOT = in.real(4, VALUE_DECIMALS);
+  in.next("the sediment line TANPHI, BLP");
+  s.TANPHI = in.real(1, VALUE_DECIMALS);
+  s.BLP = in.real(2, VALUE_DECIMALS);
+  if (s.eB > s.EFB) {
+    STOP(
+        " ** Error ** The suspension efficiency parameter\n"
+        " due to bottom friction must be greater than or \n"
+        " equal to the suspension efficiency parameter due\n"
+        " to wave breaking.\n");
+  }
+  s.D50 = s.D50 * 0.001;  // mm to m
+  s.SPORO1 = SPORO1_SAND;
+  s.WFSGM1 = s.Wf * (s.Sg - 1.0);
+  s.GSGM1 = s.GACC * (s.Sg - 1.0);
+  if (s.IPRM == 0) {
+    s.CRIT = s.SHIELD * s.GSGM1 * s.D50;
+    s.D50SC = 2.0 * s.D50;
+  } else {
+    s.CRIT = std::sqrt(s.CSTAB * s.GSGM1 * s.D50);
+    s.D50SC = 0.5 * s.D50;
+  }
+  s.BLD = s.BLP / s.GSGM1;
+}
+
+// Smallest mean depth of the wet and dry zone (IOVER = 1 only).
+void set_hwdmin(ModelState& s) {
+  if (s.IOVER != 1) return;
+  if (s.IPROFL == 1) {
+    if (s.IPRM == 0) s.HWDMIN = s.DX >= 0.05 ? 0.001 : s.D50;
+    else s.HWDMIN = 0.0001;
+  } else {
+    s.HWDMIN = 0.00001;
+  }
+}
+
+// Joint table: one line per interval with its end time and all wave and
+// water level values; the angle of each line is checked as it is read.
+void read_joint_table(ModelState& s, Lines& in) {
+  s.NTIME = s.NWAVE;
+  s.TIMEBC[0] = 0.0;
+  for (int i = 1; i <= s.NWAVE; ++i) {
+    in.next("the wave and water level line", i, s.NWAVE);
+    s.TIMEBC[i] = in.real(1, TIME_DECIMALS);
+    s.TPBC[i] = in.real(2, VALUE_DECIMALS);
+    s.HRMSBC[i] = in.real(3, VALUE_DECIMALS);
+    s.WSETBC[i] = in.real(4, VALUE_DECIMALS);
+    s.SWLBC[i] = in.real(5, VALUE_DECIMALS);
+    s.WANGBC[i] = in.real(6, VALUE_DECIMALS);
+    check_angle(s.WANGBC[i]);
+    if (!(s.TIMEBC[i] > s.TIMEBC[i - 1])) {
+      STOP("\nData input is stopped because the times of the wave and water level table do not increase: "
+                 "TIMEBC(" + std::to_string(i) + ") = " + trimmed_D(s.TIMEBC[i]) + " is not later than TIMEBC(" +
+                 std::to_string(i - 1) + ") = " + trimmed_D(s.TIMEBC[i - 1]) + "\n");
+    }
+  }
+}
+
+// Separate wave and water level point series; the record end times come from
+// the one with more intervals (the water level series on equal counts).
+void read_point_series(ModelState& s, Lines& in) {
+  s.NTIME = std::max(s.NWAVE, s.NSURG);
+  for (int k = 1; k <= s.NWAVE + 1; ++k) {
+    in.next("the wave series point", k, s.NWAVE + 1);
+    s.TWAVE[k] = in.real(1, TIME_DECIMALS);
+    s.TPIN[k] = in.real(2, VALUE_DECIMALS);
+    s.HRMSIN[k] = in.real(3, VALUE_DECIMALS);
+    s.WANGIN[k] = in.real(4, VALUE_DECIMALS);
+    if (s.NWAVE == s.NTIME) s.TIMEBC[k - 1] = s.TWAVE[k];
+  }
+  for (int k = 1; k <= s.NSURG + 1; ++k) {
+    in.next("the water level series point", k, s.NSURG + 1);
+    s.TSURG[k] = in.real(1, TIME_DECIMALS);
+    s.SWLIN[k] = in.real(2, VALUE_DECIMALS);
+    if (s.NSURG == s.NTIME) s.TIMEBC[k - 1] = s.TSURG[k];
+  }
+  if (s.TWAVE[1] != 0.0 || s.TSURG[1] != 0.0) {
+    STOP(
+        "\nData input is stopped because the start        time for offshore wave conditions and water        "
+        "level is NOT ZERO\n\n");
+  }
+  if (s.TWAVE[s.NWAVE + 1] != s.TSURG[s.NSURG + 1]) {
+    STOP(
+        "\nData input stopped because the durations          of offshore wave conditions and water level        "
+        "are NOT SAME\n\n");
+  }
+  check_increasing("the offshore wave conditions", "TWAVE", s.NWAVE, s.TWAVE.data());
+  check_increasing("the water level data", "TSURG", s.NSURG, s.TSURG.data());
+  INTERVAL(s, s.NWAVE, s.TWAVE.data(), s.TPIN.data(), s.TPBC.data());
+  INTERVAL(s, s.NWAVE, s.TWAVE.data(), s.HRMSIN.data(), s.HRMSBC.data());
+  INTERVAL(s, s.NWAVE, s.TWAVE.data(), s.WANGIN.data(), s.WANGBC.data());
+  INTERVAL(s, s.NSURG, s.TSURG.data(), s.SWLIN.data(), s.SWLBC.data());
+  for (int i = 1; i <= s.NTIME; ++i) check_angle(s.WANGBC[i]);
+  for (int i = 1; i <= s.NTIME; ++i) s.WSETBC[i] = 0.0;
+}
+
+void read_waves_and_water_level(ModelState& s, Lines& in) {
+  s.IJOINT = read_integer(in, "IJOINT");
+  s.NWAVE = read_integer(in, "NWAVE");
+  check_count("NWAVE", s.NWAVE, true);
+  s.NSURG = read_integer(in, "NSURG");
+  if (s.IJOINT == 1) {
+    read_joint_table(s, in);  // NSURG is read but not used
+  } else {
+    check_count("NSURG", s.NSURG, true);
+    read_point_series(s, in);
+  }
+  for (int i = 1; i <= s.NTIME; ++i) check_period(i, s.TPBC[i]);
+}
+
+// Record 1 becomes current; oblique incidence switches off the wave and
+// current interaction for the whole run.
+void make_first_record_current(ModelState& s) {
+  s.TPER = s.TPBC[1];
+  s.HRMS1 = s.HRMSBC[1];
+  s.WSETUP[1] = s.WSETBC[1];
+  s.WANG1 = s.WANGBC[1];
+  if (s.IPND == 1) s.ZW = s.SWLBC[1];
+  if (s.WANG1 != 0.0) {
+    s.IOBL = 1;
+    s.IWCI = 0;
+  } else {
+    s.IOBL = 0;
+  }
+}
+
+void read_bottom(ModelState& s, Lines& in) {
+  s.NBINP = read_integer(in, "NBINP");
+  const bool hard = s.IPRM == 1 || s.ISEDAV == 1;
+  if (hard) {
+    s.NPINP = read_integer(in, "NPINP");
+    check_count("NPINP", s.NPINP, false);
+  }
+  if (s.NBINP > NB) {
+    STOP("\nNumber of Input Bottom Nodes NBINP = " + I(s.NBINP, INTEGER_COLS) + " ;NB = " + I(NB, INTEGER_COLS) +
+               "\nIncrease PARAMETER NB.\n");
+  }
+  if (s.NBINP < 2) {
+    STOP("\nData input is stopped because NBINP =" + I(s.NBINP, INTEGER_COLS) +
+               ": a bottom profile needs at least 2 points\n");
+  }
+
+  in.next("the bottom point", 1, s.NBINP);
+  s.XBINP[1] = in.real(1, VALUE_DECIMALS);
+  s.ZBINP[1] = in.real(2, VALUE_DECIMALS);
+  s.XBINP[1] = 0.0;  // the seaward boundary is always at x = 0
+  for (int j = 2; j <= s.NBINP; ++j) {
+    in.next("the bottom point", j, s.NBINP);
+    s.XBINP[j] = in.real(1, VALUE_DECIMALS);
+    s.ZBINP[j] = in.real(2, VALUE_DECIMALS);
+    s.FBINP[j - 1] = in.real(3, VALUE_DECIMALS);
+    if (s.IOBL == 1 && s.FBINP[j - 1] <= 0.0) {
+      STOP("\nBottom Friction Factor FBINP(J-1)=" + D(s.FBINP[j - 1], FIELD_COLS, VALUE_DECIMALS) +
+                 "for (J-1) =" + I(j - 1, 4) + "\nFor obliquely incident   waves, FBINP must be positive\n");
+    }
+    // no input segment may be exactly level: the earlier point moves down
+    if (s.ZBINP[j] == s.ZBINP[j - 1]) s.ZBINP[j - 1] = s.ZBINP[j - 1] - LEVEL_NUDGE;
+  }
+  // keep the landward end off a whole number of nodes, also when it rounds up
+  const double r = s.XBINP[s.NBINP] / s.DX;
+  if (r - NINT(r) < END_TOLERANCE) s.XBINP[s.NBINP] = s.XBINP[s.NBINP] + END_NUDGE;
+
+  if (hard) {
+    s.XPINP[1] = 0.0;
+    s.ZPINP[1] = s.ZBINP[1];
+    for (int j = 2; j <= s.NPINP; ++j) {
+      in.next("the hard-bottom point", j, s.NPINP);
+      s.XPINP[j] = in.real(1, VALUE_DECIMALS);
+      s.ZPINP[j] = in.real(2, VALUE_DECIMALS);
+    }
+    s.XPINP[s.NPINP] = std::max(s.XPINP[s.NPINP], s.XBINP[s.NBINP]);
+  }
+}
+
+// Wind series to record wind speed, direction, drag and stresses / (rho g).
+void read_wind(ModelState& s, Lines& in, std::ostream& console) {
+  if (s.IWND != 1) {
+    for (int i = 1; i <= s.NTIME; ++i) {
+      s.WTAUX[i] = 0.0;
+      s.WTAUY[i] = 0.0;
+    }
+    return;
+  }
+  s.NWIND = read_integer(in, "NWIND");
+  check_count("NWIND", s.NWIND, true);
+  for (int k = 1; k <= s.NWIND + 1; ++k) {
+    in.next("the wind series point", k, s.NWIND + 1);
+    s.TWIND[k] = in.real(1, TIME_DECIMALS);
+    s.W10IN[k] = in.real(2, VALUE_DECIMALS);
+    s.WDIRIN[k] = in.real(3, VALUE_DECIMALS);
+  }
+  if (s.TWIND[1] != 0.0) {
+    STOP("\nData input is stopped because the start time of        wind data is NOT ZERO\n\n");
+  }
+  if (s.TWIND[s.NWIND + 1] != s.TIMEBC[s.NTIME]) {
+    STOP(
+        "\nData input is stopped because the end time of        wind data is NOT SAME as the end time of        "
+        "wave and water level data\n\n");
+  }
+  check_increasing("the wind data", "TWIND", s.NWIND, s.TWIND.data());
+  INTERVAL(s, s.NWIND, s.TWIND.data(), s.W10IN.data(), s.W10.data());
+  INTERVAL(s, s.NWIND, s.TWIND.data(), s.WDIRIN.data(), s.WDIR.data());
+  for (int i = 1; i <= s.NTIME; ++i) {
+    const double w10 = s.W10[i];
+    if (w10 > MAX_WIND) {
+      console << "\nWind speed at 10m =" << D(w10, FIELD_COLS, VALUE_DECIMALS)
+              << "\nbut wind speed must be less than 25m/s for    Large and Pond(1981)\n";
+    }
+    s.CDW[i] = w10 < WIND_SPLIT ? CDW_LOW : CDW_A + CDW_B * w10;
+    const double tau = s.CDW[i] * (w10 * w10) / (RHO_RATIO * s.GACC);
+    const double theta = s.WDIR[i] * DEG;
+    s.WTAUX[i] = tau * std::cos(theta);
+    s.WTAUY[i] = tau * std::sin(theta);
+  }
+}
+
+// Landward still water level (IWTRAN = 1): its own series, or the seaward one.
+void read_landward_level(ModelState& s, Lines& in) {
+  if (s.IWTRAN != 1) return;
+  s.ILSWL = read_integer(in, "ILSWL");
+  if (s.ILSWL == 0) {
+    for (int i = 1; i <= s.NTIME; ++i) s.SWLAND[i] = s.SWLBC[i];
+    return;
+  }
+  s.NSWLSL = read_integer(in, "NSWLSL");
+  check_count("NSWLSL", s.NSWLSL, true);
+  for (int k = 1; k <= s.NSWLSL + 1; ++k) {
+    in.next("the landward water level series point", k, s.NSWLSL + 1);
+    s.TSWLSL[k] = in.real(1, TIME_DECIMALS);
+    s.SWLSIN[k] = in.real(2, VALUE_DECIMALS);
+  }
+  if (s.TSWLSL[1] != 0.0) {
+    STOP("\nData input is stopped because the start time of         landward SWL is NOT ZERO\n\n");
+  }
+  if (s.TSWLSL[s.NSWLSL + 1] != s.TIMEBC[s.NTIME]) {
+    STOP(
+        "\nData input is stopped because the end time of         landward SWL is NOT SAME as the end time of          "
+        "other input time series\n\n");
+  }
+  check_increasing("the landward SWL data", "TSWLSL", s.NSWLSL, s.TSWLSL.data());
+  INTERVAL(s, s.NSWLSL, s.TSWLSL.data(), s.SWLSIN.data(), s.SWLAND.data());
+}
+
+// Alongshore water level gradient (IDEDY = 1), and with separate series the
+// rate of change of the seaward still water level.
+void read_alongshore_gradient(ModelState& s, Lines& in) {
+  if (s.IDEDY != 1) return;
+  s.NTIDE = read_integer(in, "NTIDE");
+  check_count("NTIDE", s.NTIDE, true);
+  for (int k = 1; k <= s.NTIDE + 1; ++k) {
+    in.next("the tide series point", k, s.NTIDE + 1);
+    s.TTIDE[k] = in.real(1, TIME_DECIMALS);
+    s.DETAIN[k] = in.real(2, GRADIENT_DECIMALS);
+  }
+  if (s.TTIDE[1] != 0.0) {
+    STOP("\nData input is stopped because the start time\t\tof tide data is NOT ZERO\n\n");
+  }
+  if (s.TTIDE[s.NTIDE + 1] != s.TIMEBC[s.NTIME]) {
+    STOP(
+        "\nData input is stopped because the end\t\ttime of tide data is NOT SAME as the end time of\t\t"
+        "wave and water level data\n\n");
+  }
+  check_increasing("the tide data", "TTIDE", s.NTIDE, s.TTIDE.data());
+  INTERVAL(s, s.NTIDE, s.TTIDE.data(), s.DETAIN.data(), s.DETADY.data());
+  if (s.IJOINT == 0) {
+    for (int k = 1; k <= s.NSURG; ++k)
+      s.SWLSLP[k] = (s.SWLIN[k + 1] - s.SWLIN[k]) / (s.TSURG[k + 1] - s.TSURG[k]);
+    s.SWLSLP[s.NSURG + 1] = s.SWLSLP[s.NSURG];
+    INTERVAL(s, s.NSURG, s.TSURG.data(), s.SWLSLP.data(), s.DSWLDT.data());
+  }
+}
+
+}  // namespace
+
+void READIN(ModelState& s, std::istream& stream, std::ostream& odoc, std::ostream& console,
+            const std::string& name) {
+  Lines in(stream, name);
+  read_comments(s, in, odoc);
+  read_options(s, in);
+  read_grid_and_breaking(s, in);
+  if (s.IPROFL == 1) read_sediment(s, in);
+  if (s.IOVER == 1) s.RWH = read_value(in, "RWH");
+  if (s.IPRM == 1) {
+    in.next("the stone line NP, DN50");
+    s.NP = in.real(1, VALUE_DECIMALS);
+    s.DN50 = in.real(2, VALUE_DECIMALS);
+  }
+  set_hwdmin(s);
+  read_waves_and_water_level(s, in);
+  make_first_record_current(s);
+  read_bottom(s, in);
+  read_wind(s, in, console);
+  read_landward_level(s, in);
+  read_alongshore_gradient(s, in);
+}
+
+void READIN(ModelState& s, RunFiles& f) {
+  READIN(s, f.infile, f.ODOC, *f.console, "infile");
+  f.infile.close();
+}
