@@ -130,7 +130,7 @@ void close_at_wet_limit(ModelState& s) {
 // One node of a crest scan: a local bottom peak raises the crest level zc, and
 // the overflow depth is at least the depth below that level.
 void overflow_node(ModelState& s, int k, double& zc) {
-  const double znext = s.ZB[std::min(k + 1, NN)];  // the node after the last grid node reads as itself
+  const double znext = s.ZB[std::min(k + 1, NN)];  // stays inside the arrays on a grid of NN nodes
   if (s.ZB[k] > s.ZB[k - 1] && s.ZB[k] >= znext) zc = s.ZB[k];
   s.HOVFL[k] = std::max(zc - s.ZB[k], s.H[k]);
 }
@@ -314,7 +314,7 @@ void PWDEXC(double P, double A, double U, double R, double& OUT) {
     OUT = P * std::exp(-A * ((R - U) * (R - U)));
   } else if (U > R) {
     OUT = P;
-  } else {  // flow against the threshold in the seaward direction
+  } else {  // seaward flow faster than the threshold
     OUT = P * (1.0 - std::exp(-A * ((U + R) * (U + R))) + std::exp(-A * ((R - U) * (R - U))));
   }
 }
