@@ -49,6 +49,8 @@ void reflection(const ModelState& s, std::ostream& o) {
 // Longshore sand transport integrated across the profile, and the CERC
 // coefficient it implies at the node of the largest waves.
 void longshore_transport(const ModelState& s, std::ostream& o) {
+  // trapezoid over the profile: interior nodes 2..JDRY-1, half weights at
+  // node 1 and at JR
   double inner = 0.0;
   for (int j = 2; j <= s.JDRY - 1; ++j) inner += s.QBEDY[j] + s.QSUSY[j];
   const double QLONG = s.DX * (0.5 * (s.QBEDY[1] + s.QSUSY[1]) + inner +
