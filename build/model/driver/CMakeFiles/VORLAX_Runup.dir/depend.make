@@ -1,2 +1,0 @@
-# Empty dependencies file for VORLAX_Runup.
-# This may be replaced when dependencies are built.

@@ -1,5 +1,0 @@
-if(EXISTS "/work/main/build/model/format/format_tests[1]_tests.cmake")
-  include("/work/main/build/model/format/format_tests[1]_tests.cmake")
-else()
-  add_test(format_tests_NOT_BUILT format_tests_NOT_BUILT)
-endif()

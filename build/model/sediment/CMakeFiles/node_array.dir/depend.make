@@ -1,2 +1,0 @@
-# Empty dependencies file for node_array.
-# This may be replaced when dependencies are built.

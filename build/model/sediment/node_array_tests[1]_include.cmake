@@ -1,5 +1,0 @@
-if(EXISTS "/work/main/build/model/sediment/node_array_tests[1]_tests.cmake")
-  include("/work/main/build/model/sediment/node_array_tests[1]_tests.cmake")
-else()
-  add_test(node_array_tests_NOT_BUILT node_array_tests_NOT_BUILT)
-endif()

@@ -1,6 +1,0 @@
-# CMake generated Testfile for 
-# Source directory: /work/main/model/state
-# Build directory: /work/main/build/model/state
-# 
-# This file includes the relevant testing commands required for 
-# testing this directory and lists subdirectories to be tested as well.
