@@ -12,7 +12,8 @@ std::string without_trailing_blanks(const std::string& name) {
 
 void create(std::ofstream& out, const char* name) {
   out.open(name, std::ios::out | std::ios::trunc);
-  if (!out.is_open()) throw InputError{std::string(name) + ": cannot be created or rewritten in the working folder"};
+  if (!out.is_open())
+    throw InputError{std::string(name) + ": cannot be created or rewritten in the working folder"};
 }
 
 }  // namespace
@@ -22,7 +23,8 @@ void create(std::ofstream& out, const char* name) {
 void OPENER(RunFiles& f, const std::string& name) {
   const std::string in = without_trailing_blanks(name);
   f.infile.open(in, std::ios::in);
-  if (!f.infile.is_open()) throw InputError{in + ": cannot be opened for reading (no such file in the working folder?)"};
+  if (!f.infile.is_open())
+    throw InputError{in + ": cannot be opened for reading (no such file in the working folder?)"};
   create(f.ODOC, "ODOC");
   create(f.OBPROF, "OBPROF");
   create(f.OSETUP, "OSETUP");

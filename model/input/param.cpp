@@ -5,7 +5,7 @@
 namespace {
 
 constexpr double FOUR_PI_SQUARED = 39.478350912399996;  // 4*3.14159**2, for the deep-water wave number
-constexpr double WATER_NU = 1.0e-6;                      // kinematic viscosity of water (m*m/s)
+constexpr double WATER_NU = 1.0e-6;                     // kinematic viscosity of water (m*m/s)
 constexpr double AGWD_VALUE = 1.3293398267561234;
 constexpr double BGWD_COEF = 0.232855625;
 constexpr double VWD_COEF = 0.8862265511707489;

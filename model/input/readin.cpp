@@ -13,7 +13,7 @@ namespace {
 using fixed_format::D;
 using fixed_format::I;
 
-constexpr int INTEGER_COLS = 8;     // integer lines: columns 1-8
+constexpr int INTEGER_COLS = 8;  // integer lines: columns 1-8
 constexpr int FIELD_COLS = 11;   // value and series fields
 constexpr int VALUE_DECIMALS = 4;
 constexpr int TIME_DECIMALS = 1;
@@ -21,20 +21,20 @@ constexpr int GRADIENT_DECIMALS = 7;  // alongshore water level gradient
 constexpr int COMMENT_WIDTH = 70;     // 14 fields of 5 characters
 
 // Fixed sediment coefficients and derived constants.
-constexpr double SHIELD_SAND = 0.05;  // critical Shields parameter
-constexpr double CSTAB_STONE = 0.7;   // stability coefficient of stone
-constexpr double SPORO1_SAND = 0.6;   // 1 - porosity of sand
-constexpr double BETA0_ROLLER = 0.1;  // roller dissipation slope
-constexpr double LEVEL_NUDGE = 0.0001;   // lowers the seaward point of a level segment (m)
-constexpr double END_NUDGE = 0.0001;     // moves the landward end off a whole node (m)
+constexpr double SHIELD_SAND = 0.05;    // critical Shields parameter
+constexpr double CSTAB_STONE = 0.7;     // stability coefficient of stone
+constexpr double SPORO1_SAND = 0.6;     // 1 - porosity of sand
+constexpr double BETA0_ROLLER = 0.1;    // roller dissipation slope
+constexpr double LEVEL_NUDGE = 0.0001;  // lowers the seaward point of a level segment (m)
+constexpr double END_NUDGE = 0.0001;    // moves the landward end off a whole node (m)
 constexpr double END_TOLERANCE = 0.00001;
-constexpr double MAX_ANGLE = 80.0;    // degrees either side of normal incidence
-constexpr double MAX_WIND = 25.0;     // upper limit of the drag formula (m/s)
-constexpr double WIND_SPLIT = 11.0;   // Large and Pond (1981): constant drag below (m/s)
+constexpr double MAX_ANGLE = 80.0;   // degrees either side of normal incidence
+constexpr double MAX_WIND = 25.0;    // upper limit of the drag formula (m/s)
+constexpr double WIND_SPLIT = 11.0;  // Large and Pond (1981): constant drag below (m/s)
 constexpr double CDW_LOW = 0.0012;
 constexpr double CDW_A = 0.00049;
 constexpr double CDW_B = 0.000065;
-constexpr double RHO_RATIO = 837.0;   // water over air density
+constexpr double RHO_RATIO = 837.0;  // water over air density
 constexpr double DEG = 3.14159 / 180.0;
 
 // ---------------------------------------------------------------------------
@@ -126,12 +126,12 @@ std::string trimmed_D(double v) {
 void check_count(const char* name, int n, bool plus_one) {
   if (n < 0) {
     STOP(std::string("\nData input is stopped because ") + name + " =" + I(n, INTEGER_COLS) +
-               " is negative\n");
+         " is negative\n");
   }
   const long long entries = static_cast<long long>(n) + (plus_one ? 1 : 0);
   if (entries > NB) {
     STOP(std::string("\nData input is stopped because ") + name + (plus_one ? "+1 =" : " =") +
-               I(entries, INTEGER_COLS) + " is larger than NB =" + I(NB, INTEGER_COLS) + "\n");
+         I(entries, INTEGER_COLS) + " is larger than NB =" + I(NB, INTEGER_COLS) + "\n");
   }
 }
 
@@ -141,9 +141,8 @@ void check_increasing(const char* series, const char* tname, int N, const double
   for (int k = 2; k <= N + 1; ++k) {
     if (!(T[k] > T[k - 1])) {
       STOP(std::string("\nData input is stopped because the times of ") + series +
-                 " do not increase: " + tname + "(" + std::to_string(k) + ") = " + trimmed_D(T[k]) +
-                 " is not later than " + tname + "(" + std::to_string(k - 1) + ") = " + trimmed_D(T[k - 1]) +
-                 "\n");
+           " do not increase: " + tname + "(" + std::to_string(k) + ") = " + trimmed_D(T[k]) +
+           " is not later than " + tname + "(" + std::to_string(k - 1) + ") = " + trimmed_D(T[k - 1]) + "\n");
     }
   }
 }
@@ -151,14 +150,14 @@ void check_increasing(const char* series, const char* tname, int N, const double
 void check_angle(double angle) {
   if (angle < -MAX_ANGLE || angle > MAX_ANGLE) {
     STOP("\nIncident Wave Angle=" + D(angle, FIELD_COLS, VALUE_DECIMALS) +
-               "but Angle must be in the range of -80          to 80 in degree\n");
+         "but Angle must be in the range of -80          to 80 in degree\n");
   }
 }
 
 void check_period(int i, double tp) {
   if (!(tp > 0.0)) {
     STOP("\nData input is stopped because the wave period of interval " + std::to_string(i) +
-               " is not positive: TPBC(" + std::to_string(i) + ") = " + trimmed_D(tp) + "\n");
+         " is not positive: TPBC(" + std::to_string(i) + ") = " + trimmed_D(tp) + "\n");
   }
 }
 
@@ -195,8 +194,7 @@ void read_options(ModelState& s, Lines& in) {
 void read_grid_and_breaking(ModelState& s, Lines& in) {
   s.DX = read_value(in, "DX");
   if (!(s.DX > 0.0)) {
-    STOP("\nData input is stopped because the node spacing DX = " + trimmed_D(s.DX) +
-               " is not positive\n");
+    STOP("\nData input is stopped because the node spacing DX = " + trimmed_D(s.DX) + " is not positive\n");
   }
   s.GAMMA = read_value(in, "GAMMA");
 }
@@ -244,8 +242,7 @@ void read_sediment(ModelState& s, Lines& in) {
 void set_hwdmin(ModelState& s) {
   if (s.IOVER != 1) return;
   if (s.IPROFL == 1) {
-    if (s.IPRM == 0) s.HWDMIN = s.DX >= 0.05 ? 0.001 : s.D50;
-    else s.HWDMIN = 0.0001;
+    s.HWDMIN = s.IPRM == 0 ? (s.DX >= 0.05 ? 0.001 : s.D50) : 0.0001;
   } else {
     s.HWDMIN = 0.00001;
   }
@@ -266,9 +263,11 @@ void read_joint_table(ModelState& s, Lines& in) {
     s.WANGBC[i] = in.real(6, VALUE_DECIMALS);
     check_angle(s.WANGBC[i]);
     if (!(s.TIMEBC[i] > s.TIMEBC[i - 1])) {
-      STOP("\nData input is stopped because the times of the wave and water level table do not increase: "
-                 "TIMEBC(" + std::to_string(i) + ") = " + trimmed_D(s.TIMEBC[i]) + " is not later than TIMEBC(" +
-                 std::to_string(i - 1) + ") = " + trimmed_D(s.TIMEBC[i - 1]) + "\n");
+      STOP(
+          "\nData input is stopped because the times of the wave and water level table do not increase: "
+          "TIMEBC(" +
+          std::to_string(i) + ") = " + trimmed_D(s.TIMEBC[i]) + " is not later than TIMEBC(" +
+          std::to_string(i - 1) + ") = " + trimmed_D(s.TIMEBC[i - 1]) + "\n");
     }
   }
 }
@@ -349,12 +348,12 @@ void read_bottom(ModelState& s, Lines& in) {
     check_count("NPINP", s.NPINP, false);
   }
   if (s.NBINP > NB) {
-    STOP("\nNumber of Input Bottom Nodes NBINP = " + I(s.NBINP, INTEGER_COLS) + " ;NB = " + I(NB, INTEGER_COLS) +
-               "\nIncrease PARAMETER NB.\n");
+    STOP("\nNumber of Input Bottom Nodes NBINP = " + I(s.NBINP, INTEGER_COLS) +
+         " ;NB = " + I(NB, INTEGER_COLS) + "\nIncrease PARAMETER NB.\n");
   }
   if (s.NBINP < 2) {
     STOP("\nData input is stopped because NBINP =" + I(s.NBINP, INTEGER_COLS) +
-               ": a bottom profile needs at least 2 points\n");
+         ": a bottom profile needs at least 2 points\n");
   }
 
   in.next("the bottom point", 1, s.NBINP);
@@ -368,7 +367,7 @@ void read_bottom(ModelState& s, Lines& in) {
     s.FBINP[j - 1] = in.real(3, VALUE_DECIMALS);
     if (s.IOBL == 1 && s.FBINP[j - 1] <= 0.0) {
       STOP("\nBottom Friction Factor FBINP(J-1)=" + D(s.FBINP[j - 1], FIELD_COLS, VALUE_DECIMALS) +
-                 "for (J-1) =" + I(j - 1, 4) + "\nFor obliquely incident   waves, FBINP must be positive\n");
+           "for (J-1) =" + I(j - 1, 4) + "\nFor obliquely incident   waves, FBINP must be positive\n");
     }
     // no input segment may be exactly level: the earlier point moves down
     if (s.ZBINP[j] == s.ZBINP[j - 1]) s.ZBINP[j - 1] = s.ZBINP[j - 1] - LEVEL_NUDGE;
