@@ -78,6 +78,13 @@ TEST_F(BottomStressTest, ObliqueFormHoldsForWeakCurrents) {
     EXPECT_GT(s.GFF[1], s.RTG2) << r.U << ' ' << r.V;
     EXPECT_NEAR(s.GFF[1], m.ff, std::sqrt(A2)) << r.U << ' ' << r.V;
   }
+  // a current along the wave direction: both to second order
+  for (double A : {0.05, -0.1}) {
+    BOTTOM_STRESS(s, 1, c, sn, A * c, A * sn);
+    const Moments m = gaussian_moments(c, sn, A * c, A * sn);
+    EXPECT_NEAR(s.GBXF[1], m.bx, std::abs(A * A * A)) << A;
+    EXPECT_NEAR(s.GFF[1], m.ff, A * A * A * A) << A;
+  }
 }
 
 struct RootCase {

@@ -157,6 +157,38 @@ TEST_F(LandwardMarchTest, ObliqueWavesDriveALongshoreCurrent) {
   }
 }
 
+// The roller releases its momentum landward of where the waves break, so the
+// longshore forcing can grow shoreward; it never drives the current against
+// the waves.
+TEST_F(LandwardMarchTest, RollerDelaysButNeverReversesTheLongshoreCurrent) {
+  auto& s = beach(0.6, 0.0025, 30.0);
+  s.IRLR = 1;
+  LANDWARD_MARCH(s, 1);
+  expect_sane(s);
+  for (int j = 1; j <= s.JR; ++j) EXPECT_GE(s.VMN[j], 0.0) << j;
+  const int jv = static_cast<int>(std::max_element(&s.VMN[1], &s.VMN[s.JR] + 1) - &s.VMN[0]);
+  auto& n = beach(0.6, 0.0025, 30.0);
+  n.IRLR = 0;
+  LANDWARD_MARCH(n, 1);
+  const int jn = static_cast<int>(std::max_element(&n.VMN[1], &n.VMN[n.JR] + 1) - &n.VMN[0]);
+  EXPECT_GT(jv, jn);
+}
+
+// With wave-current interaction an onshore flux QO weakens the undertow and
+// with it the seaward bottom stress.
+TEST_F(LandwardMarchTest, OnshoreFluxWeakensTheSeawardBottomStress) {
+  auto& s = beach(0.6, 0.0025);
+  s.IWCI = 1;
+  LANDWARD_MARCH(s, 1);
+  std::vector<double> tau(&s.TAUBX[1], &s.TAUBX[230] + 1);
+  s.QO = 0.02;
+  LANDWARD_MARCH(s, 1);
+  for (int j = 150; j <= 230; j += 10) {
+    EXPECT_LT(tau[j - 1], 0.0) << j;
+    EXPECT_GT(s.TAUBX[j], tau[j - 1]) << j;
+  }
+}
+
 TEST_F(LandwardMarchTest, NormalIncidenceLeavesLongshoreArraysAlone) {
   auto& s = beach(0.6, 0.0025);
   for (int j = 1; j <= BEACH_NODES; ++j) s.SXYG[j] = s.TAUBY[j] = s.VMN[j] = 7.0;

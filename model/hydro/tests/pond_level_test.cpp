@@ -65,6 +65,15 @@ TEST_F(PondLevelTest, RunnelBehindARidgeHoldsAPond) {
   EXPECT_EQ(s.ZW, 1.0);  // spills over the ridge
   EXPECT_EQ(s.JXW, 21);
   EXPECT_EQ(s.JX2, 38);
+
+  // a pond lower than the runnel's seaward side wets the runnel bottom only
+  s.TIME = 0.0;
+  s.ZW = -0.45;
+  POND_LEVEL(s);
+  EXPECT_EQ(s.NOPOND, 0);
+  EXPECT_EQ(s.ZW, -0.45);
+  EXPECT_EQ(s.JXW, 30);
+  EXPECT_EQ(s.JX2, 31);
 }
 
 }  // namespace

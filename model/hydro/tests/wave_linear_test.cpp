@@ -101,6 +101,10 @@ TEST_P(WaveLinearCurrent, DopplerShiftedRelationHolds) {
   EXPECT_NEAR((s.PI2 / s.TPER - k * U) / omega, 1.0, DISPERSION_TOL);
   EXPECT_NEAR(omega * omega / (s.GACC * k * std::tanh(k * h)), 1.0, DISPERSION_TOL);
   EXPECT_NEAR(s.CPH[1], omega / k, 1e-12);
+  // energy is carried at the group velocity plus the current
+  s.QNET = GetParam().UC;
+  WAVE_LINEAR(s, 1, h, GetParam().UC);
+  EXPECT_NEAR(s.FEF / s.TNODE[1], s.CGRAT[1] * s.CPH[1] + U, 1e-12);
 
   // a following current lengthens the waves, an opposing one shortens them
   const double k_still = kh_bisect(s.WK0 * h) / h;
