@@ -1,1 +1,457 @@
-// placeholder, to be written
+// Wet and dry zone landward of the wet-zone solution. From the transition
+// node JWD with mean depth H1 the zone is marched landward node by node: on a
+// rising or level bottom by the depth relation with exponent B and the running
+// friction integral, landward of a crest by the falling-limb continuity
+// relation. Each node gets its mean depth HWD, probability of being wet PWET
+// and velocity statistics; the zone ends at JDRY. At the crest follow the
+// combined overtopping and overflow rate QOTF and the seepage rate QP.
+//
+// Writes HWD, SIGWD, PWET, UMNWD, UWD, USWD (and USEEPWD, QSEEP with a
+// permeable layer or infiltration; VMWD, VSWD and SINTH with oblique waves)
+// on JWD..JDRY, the work arrays WWD, TWD, EWDS, and JWD, H1, JDRY, BWD, QOTF,
+// QNET, QD, QM; JMAX moves landward when a very long zone ends beyond the
+// crest. Nodes outside the zone keep their values.
+#include "model/wetdry/wetdry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int NODE_ITERATIONS = 20;     // closure iterations at one node
+constexpr double NODE_TOL = 1e-5;       // change of the step's friction term that closes a node
+constexpr double NEWTON_TOL = 1e-6;     // change of S that ends the falling-limb iteration
+constexpr double FLAT_SLOPE = 1e-6;     // a smaller Newton derivative leaves no solution
+constexpr int NEWTON_ITERATIONS = 100;  // a falling limb not converged by then has no solution
+constexpr double ROOT_PI = 1.77245;     // sqrt(pi) of the friction shape
+constexpr double FLUX_FLOOR = 0.001;    // |F - b| below this: no flux deficit (Q = 0)
+constexpr double THIN_FLOW = 0.001;     // depth and deficit limit of the falling-limb mean velocity
+constexpr double SEEP_FLOOR = 1e-5;     // seepage flux too small to take up the excess flux
+constexpr double ZONE_LENGTH = 1000.0;  // longest zone, in units of H1
+constexpr double STRUCTURE_SEEP = 0.2;  // coefficient of seepage through the structure
+
+// Complementary error function by the rational approximation the bottom
+// stress uses, rounded to single precision as the model carries it.
+double erfc_single(double x) {
+  const double z = std::fabs(x);
+  const double t = 1.0 / (1.0 + 0.5 * z);
+  const double v =
+      t * std::exp(-z * z - 1.26551223 +
+                   t * (1.00002368 +
+                        t * (0.37409196 +
+                             t * (0.09678418 +
+                                  t * (-0.18628806 +
+                                       t * (0.27886807 +
+                                            t * (-1.13520398 +
+                                                 t * (1.48851587 + t * (-0.82215223 + t * 0.17087277)))))))));
+  const double e = x < 0.0 ? 2.0 - v : v;
+  return static_cast<double>(static_cast<float>(e));
+}
+
+// Friction shape of the swash flow for the normalised flux deficit Q; it
+// turns negative for a strongly seaward mean flow.
+double friction_shape(double Q) {
+  if (Q >= 0.0) return Q * Q + ROOT_PI * Q + 1.0;
+  return 2.0 * std::exp(-Q * Q) - 1.0 - Q * Q + ROOT_PI * Q * (3.0 - 2.0 * erfc_single(Q));
+}
+
+enum class Limb { none, rising, falling };
+
+// Running values of one march.
+struct March {
+  ModelState& s;
+  int IREC;
+  double F = 0.0;    // flux carried landward at the node (m*m/s)
+  double PHI = 0.0;  // F**2/(BGWD*GACC*H1**3)
+  double B = 0.0;    // exponent of the depth relation
+  bool pond = false;         // ponded water in the runnel
+  bool ponded_node = false;  // the node being solved lies in the ponded water
+  Limb limb = Limb::none;
+  // rising segment from node js
+  double hs = 0.0, zs = 0.0, LAM = 0.0;
+  // crest of the falling limb
+  int jc = 0;
+  double qc = 0.0, pc = 0.0, hc = 0.0, a1 = 0.0, a2 = 0.0;
+};
+
+void carry(March& m, double F) {
+  const ModelState& s = m.s;
+  m.F = F;
+  m.PHI = F * F / (s.BGWD * s.GACC * (s.H1 * s.H1 * s.H1));
+}
+
+// Flux the swash at node j can carry: AQWD*HWD*sqrt(GACC*HWD/PWET).
+double capacity(const ModelState& s, int j) {
+  return s.AQWD * s.HWD[j] * std::sqrt(s.GACC * s.HWD[j] / s.PWET[j]);
+}
+
+// Friction shape for flux F and flux deficit b.
+double shape(const ModelState& s, double F, double b) {
+  const double Q = std::fabs(F - b) < FLUX_FLOOR ? 0.0 : s.AGWD * b / (F - b);
+  return friction_shape(Q);
+}
+
+// A rising segment from node j: the friction integral starts again there and
+// the depth relation is anchored at the node's depth and bottom.
+void start_rising(March& m, int j) {
+  ModelState& s = m.s;
+  const double b = std::min(0.0, m.F - capacity(s, j));
+  s.WWD[j] = 0.0;
+  s.TWD[j] = s.FB2[j] * s.DX * (s.AWD2 / s.H1) * shape(s, m.F, b);
+  m.hs = s.HWD[j];
+  m.zs = s.ZB[j];
+  m.LAM = std::pow(s.H1 / m.hs, m.B - 1.0) * (1.0 + m.PHI) * s.BGWD * (2.0 - m.B) / (m.B - 1.0);
+  m.limb = Limb::rising;
+}
+
+// A falling limb from the crest node j: flux, probability and depth at the
+// crest fix the continuity relation; the friction integral starts again.
+void start_falling(March& m, int j) {
+  ModelState& s = m.s;
+  m.jc = j;
+  m.qc = m.F;
+  m.pc = s.PWET[j];
+  m.hc = s.HWD[j];
+  m.a1 = 0.5 * m.pc / (s.BGWD * m.hc);
+  m.a2 = 0.25 * m.pc * m.qc * m.qc / (s.BGWD * s.GACC * (m.hc * m.hc * m.hc));
+  s.WWD[j] = 0.0;
+  s.TWD[j] = s.FB2[j] * s.AWD2 * s.DX * shape(s, m.F, s.UMNWD[j] * s.HWD[j]);
+  m.limb = Limb::falling;
+}
+
+// Layer factor of the seepage term between nodes j and j+1.
+double layer_factor(const ModelState& s, int j) {
+  return std::pow((s.HPERM[j] + s.HPERM[j + 1]) / (2.0 * s.DN50), 0.3) * s.AWD / std::sqrt(s.GACC);
+}
+
+// First estimate of the seepage or infiltration term of the step j -> j+1,
+// from the values at node j alone.
+double layer_term_first(const March& m, int j, bool rising) {
+  const ModelState& s = m.s;
+  if (s.IPRM == 1) {
+    if (s.HPERM[j + 1] <= 0.0) return 0.0;
+    const double t = layer_factor(s, j) * s.PWET[j] * s.WPM * s.DX / std::sqrt(s.HWD[j]);
+    return rising ? t / s.H1 : t;
+  }
+  if (s.INFILT == 1 && !rising && j + 1 > s.JCREST)
+    return s.PWET[j] * s.WPM * s.DX * (s.AWD / std::sqrt(s.GACC)) / std::sqrt(s.HWD[j]);
+  return 0.0;
+}
+
+// Seepage (permeable layer) or infiltration (sand) at node j+1 once its depth
+// and probability are known: QSEEP(j+1), USEEPWD(j+1), the flux carried on,
+// and the step's term added to the friction integral.
+double layer_term(March& m, int j, bool rising) {
+  ModelState& s = m.s;
+  const int k = j + 1;
+  if (s.IPRM == 1) {
+    // the surface is kept at every node so that the next gradient never sees
+    // a stale value behind a node without a layer
+    s.EWDS[k] = s.ZB[k] + s.HWD[k];
+    if (s.HPERM[k] <= 0.0) {
+      s.USEEPWD[k] = 0.0;
+      s.QSEEP[k] = 0.0;
+      return 0.0;
+    }
+    const double i = (s.EWDS[k] - s.EWDS[j]) / s.DX;
+    double u = (std::sqrt(s.ALPHA2 + s.BETA14 * std::fabs(i)) - s.ALPHA) / s.BETA12;
+    if (i > 0.0) u = -u;
+    const double swl = s.SWLBC[m.IREC];
+    const double L = (s.ZP[k] < swl && s.ZP[k] >= s.ZP[j]) ? swl : s.ZP[k];
+    const double P = s.PWET[k];
+    const double d = std::max(s.ZP[k], P * s.ZB[k] + (1.0 - P) * L) - s.ZP[k];
+    const double q = d * u * P;
+    if (rising) {
+      // on a rising bottom the layer takes up the flux the swash cannot carry
+      const double Qa = s.QO - capacity(s, k);
+      if (Qa > q && std::fabs(q) > SEEP_FLOOR) {
+        u = u * (Qa / q);
+        s.QSEEP[k] = Qa;
+      } else {
+        s.QSEEP[k] = q;
+      }
+    } else {
+      s.QSEEP[k] = q;
+    }
+    s.USEEPWD[k] = u;
+    if (!m.ponded_node) carry(m, s.QO - s.QSEEP[k]);
+    const double t = layer_factor(s, j) * 0.5 * s.WPM * s.DX * (s.PWET[j] + s.PWET[k]) /
+                     std::sqrt(0.5 * (s.HWD[j] + s.HWD[k]));
+    return rising ? t / s.H1 : t;
+  }
+  if (s.INFILT == 1) {
+    if (rising || k <= s.JCREST) {
+      s.QSEEP[k] = 0.0;
+      return 0.0;
+    }
+    // landward of the crest the infiltration accumulates
+    s.QSEEP[k] = s.QSEEP[j] + 0.5 * s.DX * s.WPM * (s.PWET[j] + s.PWET[k]);
+    if (!m.ponded_node) carry(m, s.QO - s.QSEEP[k]);
+    return (s.AWD / std::sqrt(s.GACC)) * 0.5 * s.WPM * s.DX * (s.PWET[j] + s.PWET[k]) /
+           std::sqrt(0.5 * (s.HWD[j] + s.HWD[k]));
+  }
+  return 0.0;
+}
+
+// Node j+1 on a rising or level bottom; false when the depth relation has no
+// positive solution there.
+bool solve_rising(March& m, int j) {
+  ModelState& s = m.s;
+  const int k = j + 1;
+  const double rise = (s.ZB[k] - m.zs) / s.H1;
+  const double expo = 1.0 / (m.B - 1.0);
+  double t_prev = s.TWD[j] + layer_term_first(m, j, true);
+  s.WWD[k] = s.WWD[j] + t_prev;
+  double den = s.WWD[k] + m.LAM + rise;
+  if (den <= 0.0) return false;
+  for (int it = 1; it <= NODE_ITERATIONS; ++it) {
+    s.HWD[k] = m.hs * std::pow(m.LAM / den, expo);
+    if (!std::isfinite(s.HWD[k])) return false;  // the depth would grow without bound
+    const double r = s.H1 / s.HWD[k];
+    const double beta = (1.0 + m.PHI) * std::pow(r, m.B) - m.PHI * (r * r * r);
+    s.PWET[k] = beta >= 1.0 ? std::min(s.PWET[j], 1.0 / beta) : s.PWET[j];
+    const double seep = layer_term(m, j, true);
+    const double b = std::min(0.0, m.F - capacity(s, k));
+    s.TWD[k] = s.FB2[k] * s.DX * (s.AWD2 / s.H1) * shape(s, m.F, b);
+    const double t = 0.5 * (s.TWD[j] + s.TWD[k]) + seep;
+    s.WWD[k] = s.WWD[j] + t;
+    if (std::fabs(t - t_prev) <= NODE_TOL || it == NODE_ITERATIONS) break;
+    t_prev = t;
+    den = s.WWD[k] + m.LAM + rise;
+    if (den <= 0.0) return false;
+  }
+  return true;
+}
+
+// Ratio S of the depth at the solved node to the crest depth, by Newton on
+// S - 1 - G + (1/S**2 - 1)*a2 = 0 from S0; false when there is no positive root.
+bool falling_ratio(double G, double a2, double& S) {
+  for (int it = 1; it <= NEWTON_ITERATIONS; ++it) {
+    const double slope = 1.0 - 2.0 * a2 / (S * S * S);
+    if (std::fabs(slope) < FLAT_SLOPE) return false;
+    const double next = S - (S - 1.0 - G + (1.0 / (S * S) - 1.0) * a2) / slope;
+    const bool done = std::fabs(next - S) <= NEWTON_TOL;
+    S = next;
+    if (done) return S > 0.0;
+  }
+  return false;
+}
+
+// Node j+1 on the falling limb landward of the crest m.jc (also the ponded
+// nodes); false when the continuity relation has no positive solution.
+bool solve_falling(March& m, int j) {
+  ModelState& s = m.s;
+  const int k = j + 1;
+  const double drop =
+      (m.ponded_node && s.JX2 < s.JMAX) ? s.ZB[m.jc] - s.ZW : s.ZB[m.jc] - s.ZB[k];
+  const bool layer = s.IPRM == 1 || s.INFILT == 1;
+  double t_prev = s.TWD[j] + layer_term_first(m, j, false);
+  for (int it = 1; it <= NODE_ITERATIONS; ++it) {
+    const double G = std::max(0.0, (drop - (s.WWD[j] + t_prev)) * m.a1);
+    double S = s.HWD[j] / m.hc;
+    if (!falling_ratio(G, m.a2, S)) return false;
+    s.HWD[k] = std::min(s.HWD[j], S * m.hc);
+    if (layer) {
+      const double h = s.HWD[k];
+      const double lost = (m.qc * m.qc - m.F * m.F) / (s.BGWD * s.GACC * (h * h * h)) + 1.0 / m.pc;
+      s.PWET[k] = std::min(s.PWET[j], 1.0 / std::max(1.0 / m.pc, lost));
+    } else {
+      s.PWET[k] = m.pc;
+    }
+    const double seep = layer_term(m, j, false);
+    s.TWD[k] = s.FB2[k] * s.AWD2 * s.DX * shape(s, m.F, m.F - capacity(s, k));
+    const double t = 0.5 * (s.TWD[j] + s.TWD[k]) + seep;
+    s.WWD[k] = s.WWD[j] + t;
+    if (std::fabs(t - t_prev) <= NODE_TOL) break;
+    t_prev = t;
+  }
+  return true;
+}
+
+// Longshore velocity statistics of node k, with the angle of JWD.
+void longshore(ModelState& s, int k) {
+  const double sn = s.SINTH[s.JWD];
+  const double P = s.PWET[k];
+  const double h = s.HWD[k];
+  s.SINTH[k] = sn;
+  s.VMWD[k] = std::sqrt(s.GACC * P * h) * s.VWD * sn;
+  s.VSWD[k] = std::fabs(sn) * s.AWD * std::sqrt(s.GACC * h * (1.0 - P * (s.PI / 4.0) * (2.0 - P)));
+}
+
+// Free-surface and velocity statistics of the solved node k.
+void store_node(March& m, int k, bool rising) {
+  ModelState& s = m.s;
+  const double P = s.PWET[k];
+  const double h = s.HWD[k];
+  double D = m.F - capacity(s, k);
+  if (rising) {
+    s.UMNWD[k] = std::min(0.0, D) / h;
+  } else {
+    if (!m.pond && D < 0.0 && k >= s.JCREST) D = 0.0;
+    if (h < THIN_FLOW && D > THIN_FLOW) D = THIN_FLOW;
+    s.UMNWD[k] = D / h;
+  }
+  s.SIGWD[k] = h * std::sqrt(2.0 / P - 2.0 + P);
+  s.UWD[k] = P * s.UMNWD[k] + s.VWD * std::sqrt(s.GACC * P * h);
+  const double du = s.UWD[k] - s.UMNWD[k];
+  const double var = s.GACC * s.AWD2 * h + P * (du * du) - 2.0 * (s.UWD[k] - P * s.UMNWD[k]) * du;
+  s.USWD[k] = var > 0.0 ? std::sqrt(var) : 0.0;
+  if (s.IOBL == 1) longshore(s, k);
+}
+
+// Flux falling linearly across the ponded water from QO at JXW to QM at JX2.
+double pond_flux(const ModelState& s, int k) {
+  const double width = s.XB[s.JX2] - s.XB[s.JXW];
+  if (width == 0.0) return s.QO;  // a one-node pond: QM takes over at JX2
+  return s.QO - (s.XB[k] - s.XB[s.JXW]) * (s.QO - s.QM) / width;
+}
+
+// The march from JWD; sets JDRY and QNET.
+void march(March& m, int X) {
+  ModelState& s = m.s;
+  const int J0 = s.JWD;
+  const int crest_limit = s.IPND == 1 ? s.JMAX : s.JCREST;
+  for (int j = J0;; ++j) {
+    const int k = j + 1;
+    m.ponded_node = m.pond && k >= s.JXW && k <= s.JX2;
+    const bool rising =
+        m.limb != Limb::falling && s.ZB[k] >= s.ZB[j] && j < crest_limit && !m.ponded_node;
+    if (rising && m.limb == Limb::none) start_rising(m, j);
+    // a falling limb that does not follow a detected crest takes node j as its crest
+    if (!rising && m.limb != Limb::falling) start_falling(m, j);
+    if (m.ponded_node) carry(m, pond_flux(s, k));
+
+    if (!(rising ? solve_rising(m, j) : solve_falling(m, j))) {
+      s.JDRY = j;
+      break;
+    }
+    store_node(m, k, rising);
+
+    if (s.HWD[k] < s.HWDMIN) {
+      s.JDRY = k;
+      break;
+    }
+    if ((s.XB[k] - s.XB[J0]) / s.H1 > ZONE_LENGTH) {
+      s.JDRY = k;
+      if (k > s.JCREST) s.JMAX = k;
+      break;
+    }
+    if (j == X) {
+      s.JDRY = k;
+      break;
+    }
+
+    if (rising) {
+      if (k < s.JMAX && s.ZB[k] > s.ZB[k + 1]) start_falling(m, k);
+    } else if (m.ponded_node && k == s.JX2) {
+      carry(m, s.QM);
+      start_rising(m, k);
+    } else if (k < s.JCREST && k < s.JMAX && s.ZB[k] <= s.ZB[k + 1]) {
+      start_rising(m, k);
+    }
+  }
+  s.QNET = m.F;
+}
+
+// Overtopping and overflow rate QOTF and seepage rate QP at the crest, the
+// ponding rates, and the seepage through the structure when nothing
+// overtops. zone_end is the last node whose zone values were computed; an
+// empty zone has none.
+void crest_rates(ModelState& s, int zone_end, bool empty, double& QP) {
+  double QOTF = 0.0;
+  QP = 0.0;
+  if (s.JDRY >= s.JCREST) {
+    int Jc = s.JWD == s.JMAX ? s.JMAX : s.JCREST;
+    double h = 0.0;
+    double P = 1.0;
+    if (empty || Jc < s.JWD) {
+      // the crest lies in the wet zone: its depth is the wet solution's
+      h = s.H[Jc];
+    } else {
+      Jc = std::min(Jc, zone_end);
+      h = s.HWD[Jc];
+      P = s.PWET[Jc];
+    }
+    QOTF = s.AQWD * h * std::sqrt(s.GACC * h / P);
+    if (s.IPRM == 1) {
+      if (s.JDRY == s.JMAX || s.JDRY == s.JSL - 1) {
+        QP = std::max(0.0, s.QSEEP[s.JCREST]);
+      } else {
+        QOTF = 0.0;
+        QP = 0.0;
+      }
+    }
+  }
+  if (s.IPND == 1 && s.NOPOND == 0) {
+    s.QD = QOTF;
+    if (s.JDRY != s.JMAX) s.QM = 0.0;
+    else if (s.ZB[s.JMAX] > s.ZW) s.QM = std::min(QOTF, capacity(s, s.JMAX));
+    else s.QM = QOTF;
+    if (s.JCREST == s.JXW) QOTF = s.QM;
+  }
+  if (s.IPRM == 1 && QOTF == 0.0) {
+    // seepage through the structure below its hard-bottom crest
+    int G = s.JR;
+    for (int j = s.JR; j <= s.JMAX; ++j)
+      if (s.ZP[j] >= s.ZP[G]) G = j;
+    const double I = s.ZB[s.JR] - s.ZP[G];
+    if (I > 0.0) {
+      double L = s.XB[G] - s.XB[s.JR];
+      if (L <= 0.0) L = s.DX;
+      QP = STRUCTURE_SEEP * I * std::sqrt(I) / std::sqrt(L * s.BETA1);
+    }
+  }
+  s.QOTF = QOTF;
+}
+
+}  // namespace
+
+void WETDRY(ModelState& s, int IREC, int ITEQO, double& QP) {
+  // JWD and H1 settle after the second pass so that the iteration on QO
+  // works on a fixed zone
+  if (ITEQO <= 2) s.JWD = std::min(s.JR, s.JSWL);
+  // energy spent before the shoreline: no zone (JWD < JSWL holds exactly
+  // when the second pass found JR < JSWL)
+  if (s.IPROFL == 1 && s.IPND == 0 && s.JWD < s.JSWL) {
+    s.JDRY = s.JR;
+    crest_rates(s, s.JR, true, QP);
+    return;
+  }
+  if (ITEQO <= 2) s.H1 = s.H[s.JWD];
+
+  March m{s, IREC};
+  m.pond = s.IPND == 1 && s.NOPOND == 0;
+  const int J0 = s.JWD;
+  const double H1 = s.H1;
+  s.HWD[J0] = H1;
+  s.SIGWD[J0] = H1;
+  s.PWET[J0] = 1.0;
+  double F = s.QO;
+  if (s.IPRM == 1) {
+    F = s.QO - s.QSEEP[J0];
+    s.USEEPWD[J0] = s.USEEP[J0];
+    s.EWDS[J0] = s.ZB[J0] + H1;
+  } else if (s.INFILT == 1) {
+    s.QSEEP[J0] = 0.0;
+  }
+  carry(m, F);
+  const double c = std::sqrt(s.GACC * H1);
+  s.UMNWD[J0] = std::min(0.0, F - H1 * c * s.AQWD) / H1;
+  s.UWD[J0] = c * s.VWD + s.UMNWD[J0];
+  s.USWD[J0] = std::sqrt(s.GACC * H1 * s.AWD2 - (c * s.VWD) * (c * s.VWD));
+  if (s.IOBL == 1) longshore(s, J0);
+
+  m.B = 1.01 + 0.98 * std::pow(std::tanh(s.QO * s.QO / (s.BGWD * s.GACC * (H1 * H1 * H1))), 0.3);
+  s.BWD = m.B;
+
+  const int last = s.IWTRAN == 1 ? s.JSL - 1 : s.JMAX;
+  const int X = last - 1;
+  if (X < J0) {
+    s.JDRY = s.JMAX;
+    s.QNET = F;
+    crest_rates(s, J0, false, QP);
+    return;
+  }
+  march(m, X);
+  crest_rates(s, s.JDRY, false, QP);
+}

@@ -6,10 +6,16 @@
 
 #include "model/state/model_state.h"
 
-// The wet and dry zone from JWD to JDRY, the crest rates QOTF (state) and QP.
+// The wet and dry zone from JWD to JDRY of record IREC in pass ITEQO: the
+// zone arrays (HWD, SIGWD, PWET, UMNWD, UWD, USWD, USEEPWD, VMWD, VSWD), JWD
+// and H1 (fixed from the third pass on), JDRY, BWD and QNET, the combined
+// overtopping and overflow rate QOTF (state) and the seepage rate QP at the
+// crest (argument); with ponded water also QD and QM.
 void WETDRY(ModelState& s, int IREC, int ITEQO, double& QP);
 
 // mode 0 (iteration): WETDRY, then the convergence test and relaxation of QO;
-// flag is 0 when converged. mode 1 (writing): runup, overtopping, transmission
-// and ponding results, written to odoc.
+// flag is 0 when converged, 1 when another pass is needed; the seepage rate is
+// kept in s.QP. mode 1 (writing): runup statistics, overtopping probability
+// and exceedance values, and the overtopping, runup, transmission and
+// ponding sections written to odoc (nothing is written when odoc is null).
 void OVERTOP(ModelState& s, int IREC, int ITEQO, int& flag, int mode, std::ostream* odoc);
