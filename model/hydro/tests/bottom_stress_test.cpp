@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "model/hydro/tests/hydro_test_state.h"
 
@@ -20,7 +21,7 @@ Moments gaussian_moments(double c, double sn, double U, double V) {
   for (int i = 0; i <= N; ++i) {
     const double n = a + i * dn;
     const double w = (i == 0 || i == N) ? 1.0 : (i % 2 ? 4.0 : 2.0);
-    const double p = std::exp(-0.5 * n * n) / std::sqrt(2.0 * M_PI);
+    const double p = std::exp(-0.5 * n * n) / std::sqrt(2.0 * std::numbers::pi);
     const double ux = U + c * n, uy = V + sn * n;
     const double mag = std::sqrt(ux * ux + uy * uy);
     bx += w * p * ux * mag;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 #include "model/hydro/hydro.h"
 
@@ -82,7 +83,7 @@ inline double kh_bisect(double y) {
 
 // Group velocity of linear waves of period T at depth h (m/s).
 inline double group_velocity(double T, double h, double g = 9.81) {
-  const double w = 2.0 * M_PI / T;
+  const double w = 2.0 * std::numbers::pi / T;
   const double kh = kh_bisect(w * w * h / g);
   const double k = kh / h;
   return 0.5 * (1.0 + 2.0 * kh / std::sinh(2.0 * kh)) * w / k;

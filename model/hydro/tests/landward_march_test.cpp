@@ -68,7 +68,7 @@ TEST_F(LandwardMarchTest, LinearShoalingWithoutDissipation) {
   EXPECT_EQ(s.XR, s.XB[s.JR]);
   EXPECT_EQ(s.ZR, s.ZB[s.JR]);
 
-  const double w = 2.0 * M_PI / PERIOD;
+  const double w = 2.0 * std::numbers::pi / PERIOD;
   auto set_down = [&](int j) {
     const double kh = kh_bisect(w * w * s.H[j] / 9.81), k = kh / s.H[j];
     return -s.SIGMA[j] * s.SIGMA[j] * k / std::sinh(2.0 * kh);
