@@ -197,7 +197,7 @@ void advance(ModelState& s, int IREC) {
 }
 
 // One time step of record IREC; returns the last-step flag.
-int time_step(ModelState& s, RunFiles& f, int IREC) {
+int time_step(ModelState& s, RunFiles& f, int IREC, RunObserver* observer) {
   still_water(s, IREC);
   if (s.IPND == 1) POND_LEVEL(s);
 
@@ -231,14 +231,18 @@ int time_step(ModelState& s, RunFiles& f, int IREC) {
   } else {
     s.DTSTEP = 0.0;
   }
-  if (s.TIME == 0.0 || LAST == 1) REPORT(s, f.ODOC, f.OBPROF, f.OSETUP, IREC, ITEQO, flag);
+  if (s.TIME == 0.0 || LAST == 1) {
+    REPORT(s, f.ODOC, f.OBPROF, f.OSETUP, IREC, ITEQO, flag);
+    if (observer != nullptr) observer->output_time(s, IREC);
+  }
   advance(s, IREC);
+  if (observer != nullptr) observer->time_step(s, IREC);
   return LAST;
 }
 
 }  // namespace
 
-void VORLAX_RUNUP(ModelState& s, RunFiles& f) {
+void VORLAX_RUNUP(ModelState& s, RunFiles& f, RunObserver* observer) {
   OPENER(f, "infile      ");
   READIN(s, f);
   BOTTOM(s);
@@ -251,7 +255,7 @@ void VORLAX_RUNUP(ModelState& s, RunFiles& f) {
     s.QO = 0.0;
     s.QNET = 0.0;
     if (s.IPND == 1) s.QM = 0.0;
-    while (time_step(s, f, IREC) == 0) {
+    while (time_step(s, f, IREC, observer) == 0) {
     }
     if (IREC < s.NTIME) make_record_current(s, IREC + 1);
   }

@@ -4,8 +4,19 @@
 #include "model/state/model_state.h"
 #include "model/state/run_files.h"
 
+// Called by the engine while it runs; the state must not be changed.
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  // Right after the report of an output time (TOUT in the state).
+  virtual void output_time(const ModelState& s, int IREC) = 0;
+  // After every time step (progress of long runs).
+  virtual void time_step(const ModelState& /*s*/, int /*IREC*/) {}
+};
+
 // Opens infile, ODOC, OBPROF and OSETUP in the working folder, reads and
 // checks the input, builds the grid and runs every record. Throws Stop when a
 // model check ends the run (message for standard output) and InputError when
 // a file or field cannot be read. The state must be fresh (new_state()).
-void VORLAX_RUNUP(ModelState& s, RunFiles& f);
+// The observer, when given, sees every output time and time step.
+void VORLAX_RUNUP(ModelState& s, RunFiles& f, RunObserver* observer = nullptr);

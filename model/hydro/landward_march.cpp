@@ -307,5 +307,5 @@ void LANDWARD_WATER_BODY(ModelState& s, int IREC) {
 
   accept_node(s, IREC, JD, s.IWCI == 1 ? s.QNET : 0.0);
   const int L = landward_limit(s, IREC);
-  if (JL < L) march_from(s, IREC, JL, L);
+  s.JSEGEND = JL < L ? march_from(s, IREC, JL, L) : JL;
 }

@@ -26,10 +26,10 @@ void stats_at(ModelState& s, int j) {
 }  // namespace
 
 // Velocity statistics on the wet-zone nodes 1..JR and, when the landward
-// water body was marched (ISEG2 = 1), on JSL..JMAX. Leaves QNET at the value
-// of the last node.
+// water body was marched (ISEG2 = 1), on its nodes JSL..JSEGEND. Leaves QNET
+// at the value of the last node.
 void VELOCITY_STATS(ModelState& s) {
   for (int j = 1; j <= s.JR; ++j) stats_at(s, j);
   if (s.ISEG2 == 1)
-    for (int j = s.JSL; j <= s.JMAX; ++j) stats_at(s, j);
+    for (int j = s.JSL; j <= s.JSEGEND; ++j) stats_at(s, j);
 }

@@ -35,11 +35,12 @@ void wet_limit(const ModelState& s, std::ostream& o) {
 
 // Ratio of the wave energy flux at the still-water shoreline to that at node
 // 1, as an amplitude ratio; the division by SIGMA(1) comes last.
-void reflection(const ModelState& s, std::ostream& o) {
+void reflection(ModelState& s, std::ostream& o) {
   const int J = s.JSWL;
   double REFL = std::sqrt(s.CPH[J] * s.CGRAT[J] * (s.SIGMA[J] * s.SIGMA[J]) / (s.CGRAT[1] * s.CPH[1]));
   if (s.IOBL == 1) REFL = REFL / std::sqrt(s.COSTH[1] / s.COSTH[J]);
   REFL = REFL / s.SIGMA[1];
+  s.REFL = REFL;
   o << "WAVE REFLECTION COEFFICIENT\n";
   o << "Wave reflection coefficient (at x=0) = " << F(REFL, 9, 6) << '\n';
   o << "Still water shoreline node location JSWL =" << I(J, 5) << '\n';
@@ -48,7 +49,7 @@ void reflection(const ModelState& s, std::ostream& o) {
 
 // Longshore sand transport integrated across the profile, and the CERC
 // coefficient it implies at the node of the largest waves.
-void longshore_transport(const ModelState& s, std::ostream& o) {
+void longshore_transport(ModelState& s, std::ostream& o) {
   // trapezoid over the profile: interior nodes 2..JDRY-1, half weights at
   // node 1 and at JR
   double inner = 0.0;
@@ -60,6 +61,8 @@ void longshore_transport(const ModelState& s, std::ostream& o) {
     if (s.SIGMA[j] > s.SIGMA[JB]) JB = j;  // the first of equal maxima
   const double CERCK = (s.Sg - 1.0) * QLONG /
                        ((s.SIGMA[JB] * s.SIGMA[JB]) * s.CPH[JB] * s.CGRAT[JB] * s.COSTH[JB] * s.SINTH[JB]);
+  s.QLONG = QLONG;
+  s.CERCK = CERCK;
   o << "LONGSHORE SUSPENDED AND BEDLOAD SAND TRANSPORT RATE\n";
   o << "Transport Rate (m**3/s) =" << E(QLONG, 14, 5) << '\n';
   o << "CERC Formula K=" << F(CERCK, 11, 3) << '\n';
@@ -70,7 +73,8 @@ void longshore_transport(const ModelState& s, std::ostream& o) {
 // Erosion of a stone layer relative to the profile at TIME = 0 (ZB0), in
 // stone diameters: damage S (eroded area / DN50**2) and the largest depth E.
 void stone_damage(ModelState& s, std::ostream& o) {
-  if (s.TIME == 0.0) s.ZB0 = s.ZB;
+  // the bottom at TIME = 0; nodes beyond JMAX are never read
+  if (s.TIME == 0.0) std::copy(&s.ZB[1], &s.ZB[s.JMAX] + 1, &s.ZB0[1]);
   double emax = 0.0;
   for (int j = 1; j <= s.JMAX; ++j) {
     s.EDEP[j] = std::max(s.ZB0[j] - s.ZB[j], 0.0);
@@ -81,6 +85,9 @@ void stone_damage(ModelState& s, std::ostream& o) {
   SIMPSON(s.JMAX, s.DX, s.EDEP.data(), area);
   const double damage = area / s.DN50 / s.DN50;
   const double Nmo = s.RT2 * s.HRMS1 / s.DN50 / (s.Sg - 1.0);
+  s.SDAMAGE = damage;
+  s.EDAMAGE = depth;
+  s.STABNMO = Nmo;
   o << "STONE STRUCTURE DAMAGE\n";
   o << "Damage S=" << F(damage, 10, 3) << '\n';
   o << "Normalized erosion depth E=" << F(depth, 10, 3) << '\n';
@@ -96,6 +103,7 @@ void REPORT(ModelState& s, std::ostream& ODOC, std::ostream& OBPROF, std::ostrea
 
   double TOUT = s.TIME == 0.0 ? 0.0 : s.TIME + s.DTSTEP;
   if (s.IPROFL == 0) TOUT = s.TIMEBC[IREC];
+  s.TOUT = TOUT;
   heading(s, ODOC, TOUT);
 
   wet_limit(s, ODOC);

@@ -200,8 +200,9 @@ void wet_dry_rates(ModelState& s, bool gentle, int JM) {
     s.VSUSPWD[k] = s.PSUSPWD[k] * RV * std::sqrt(1.0 + slope * slope);
     s.QBEDXWD[k] = s.PMOVEWD[k] * s.GSF[k] * RQ * (usd * usd * usd);
     if (k == JWD) {
-      RV = s.VSUSP[JWD] / s.VSUSPWD[JWD];
-      RQ = s.QBEDX[JWD] / s.QBEDXWD[JWD];
+      // a zone value of zero leaves the ratio at 1 (nothing to match)
+      if (s.VSUSPWD[JWD] != 0.0) RV = s.VSUSP[JWD] / s.VSUSPWD[JWD];
+      if (s.QBEDXWD[JWD] != 0.0) RQ = s.QBEDX[JWD] / s.QBEDXWD[JWD];
       s.VSUSPWD[JWD] = s.VSUSP[JWD];
       s.QBEDXWD[JWD] = s.QBEDX[JWD];
     }
@@ -218,7 +219,7 @@ void wet_dry_rates(ModelState& s, bool gentle, int JM) {
 
     if (gentle) {
       if (k <= JM) {
-        if (k == JM) RG = s.QBEDX[JWD] / s.QBEDXWD[k];
+        if (k == JM && s.QBEDXWD[k] != 0.0) RG = s.QBEDX[JWD] / s.QBEDXWD[k];
         s.QBEDXWD[k] = s.QBEDX[JWD];
       } else {
         s.QBEDXWD[k] *= RG;

@@ -55,6 +55,7 @@ struct ModelState {
   int JSL;        // first node of the landward water body (ILSWL=1), else JMAX
   int JSLM1;      // JSL-1
   int ISEG2;      // 1 while the landward water body is marched
+  int JSEGEND;    // last node solved in the landward water body
 
   // --- option flags ---
   int IPROFL;   // 1: profile evolution
@@ -222,7 +223,14 @@ struct ModelState {
   // --- profile change (BEDCHG) ---
   NodeArray DZDT, CBED, DZRAW, CDIF, DZB;
 
-  // --- report ---
+  // --- report (values of the last output time) ---
+  double TOUT;     // output time (s)
+  double REFL;     // wave reflection coefficient
+  double QLONG;    // longshore sand transport rate (m**3/s)
+  double CERCK;    // CERC formula coefficient
+  double SDAMAGE;  // stone damage S
+  double EDAMAGE;  // normalised erosion depth E
+  double STABNMO;  // stability number Nmo
   NodeArray ZB0;   // bottom at TIME = 0 for the stone damage
   NodeArray EDEP;  // erosion depth (m)
 
