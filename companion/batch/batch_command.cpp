@@ -1,0 +1,4 @@
+// placeholder until the parallel batch is written
+#include "companion/batch/batch_command.h"
+
+void add_batch_command(CLI::App& /*app*/) {}
