@@ -493,6 +493,58 @@ TEST(SedrateWetDry, GentleSlopeHoldsBedloadPeakToMirrorNode) {
   EXPECT_LT(s->QBEDX[JP + 1], s->QBEDX[JP]);
 }
 
+// A zone value of zero where the matching ratios are taken (so thin a swash
+// layer that nothing moves there) leaves the ratio at 1 instead of making it
+// infinite: the nodes landward keep their own rates and nothing turns NaN.
+struct ZeroMatchCase {
+  const char* name;
+  bool gentle;  // gentle permeable slope: the bedload ratio is taken at the mirror node
+  int node;     // node whose swash layer is made vanishingly thin
+};
+class ZeroZoneValue : public ::testing::TestWithParam<ZeroMatchCase> {};
+TEST_P(ZeroZoneValue, LeavesMatchingRatioAtOne) {
+  const auto& c = GetParam();
+  auto s = swash_state();
+  if (c.gentle) {
+    set_stone(*s);
+    s->BSLOPE[s->JSWL] = 0.01;
+    for (int j = 1; j <= 17; ++j) s->USD[j] = 0.4 + 0.02 * j;  // bedload peak at 17, mirror node 23
+    for (int j = 18; j <= 22; ++j) s->USD[j] = 0.74 - 0.03 * (j - 17);
+  }
+  s->QO = 0.0;
+  s->H[c.node] = 1e-9;  // exp(-A (R-U)^2) underflows: no movement, no suspension
+  SEDRATE(*s);
+  const int JWD = s->JWD;
+  ASSERT_EQ(s->PMOVEWD[c.node], 0.0);
+  for (int k = JWD; k <= s->JDRY; ++k) {
+    for (const NodeArray* a : {&s->VSUSPWD, &s->QBEDXWD, &s->QSUSXWD, &s->QTOTXWD})
+      EXPECT_TRUE(std::isfinite((*a)[k])) << "node " << k;
+  }
+  for (int k = 1; k <= s->JMAX; ++k) EXPECT_TRUE(std::isfinite(s->QTOTXS[k])) << "node " << k;
+  auto bed = [&](int k) { return s->PMOVEWD[k] * s->GSF[k] * std::pow(s->USD[k], 3); };
+  auto sus = [&](int k) { return s->PSUSPWD[k] * std::sqrt(1.0 + s->BSLOPE[k] * s->BSLOPE[k]); };
+  if (!c.gentle) {
+    // both ratios at JWD stay 1: the landward values are the zone's own
+    for (int k = JWD + 1; k <= s->JDRY; ++k) {
+      EXPECT_NEAR(s->QBEDXWD[k], bed(k), 1e-12 * bed(k)) << "node " << k;
+      EXPECT_NEAR(s->VSUSPWD[k], sus(k), 1e-12 * sus(k)) << "node " << k;
+      EXPECT_GT(s->QBEDXWD[k], 0.0) << "node " << k;
+    }
+  } else {
+    // the bedload ratio at the mirror node stays 1: only RQ from JWD scales
+    const double RQ = s->QBEDX[JWD] / bed(JWD);
+    for (int k = c.node + 1; k <= s->JDRY; ++k) {
+      EXPECT_NEAR(s->QBEDXWD[k], RQ * bed(k), 1e-12 * RQ * bed(k)) << "node " << k;
+      EXPECT_GT(s->QBEDXWD[k], 0.0) << "node " << k;
+    }
+  }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Ratios, ZeroZoneValue,
+    ::testing::Values(ZeroMatchCase{"suspension_and_bedload_at_transition", false, 20},
+                      ZeroMatchCase{"gentle_slope_bedload_at_mirror_node", true, 23}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 TEST(SedrateWetDry, HardBottomLimitsSuspensionOnlyWithoutWall) {
   const int k = 26;
   for (int wall : {0, 1}) {
