@@ -3,14 +3,55 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// Window sum of IN over k = j-h..j+h, added from the seaward end on. Every
+// output keeps this order (outputs depend on it to the last bit).
+double window_sum(const double* IN, int j, int h) {
+  double sum = 0.0;
+  for (int k = j - h; k <= j + h; ++k) sum += IN[k];
+  return sum;
+}
+
+// Nodes lo..hi all have the full half-width h. The sums of LANES neighbouring
+// nodes are formed side by side, each still added term by term in window
+// order, so the chains run in parallel and every result is the one the plain
+// loop gives.
+constexpr int LANES = 8;
+
+void smooth_interior(const double* IN, double* OUT, int lo, int hi, int h) {
+  const double width = static_cast<double>(2 * h + 1);
+  int j = lo;
+  for (; j + LANES - 1 <= hi; j += LANES) {
+    double acc[LANES] = {};
+    for (int k = j - h; k <= j + h; ++k)
+      for (int l = 0; l < LANES; ++l) acc[l] += IN[k + l];
+    for (int l = 0; l < LANES; ++l) OUT[j + l] = acc[l] / width;
+  }
+  for (; j <= hi; ++j) OUT[j] = window_sum(IN, j, h) / width;
+}
+
+}  // namespace
+
 void SMOOTH(const ModelState& s, int N, std::span<const double> IN, std::span<double> OUT) {
   if (N <= 0) return;
-  for (int j = 1; j <= N; ++j) {
+  const double* in = IN.data();
+  double* out = OUT.data();
+  const int NS = s.NSMOOTH;
+  // nodes 1..NS and N-NS+1..N have shrunken windows; those between the full one
+  const int lo = NS + 1;
+  const int hi = N - NS;
+  auto edge = [&](int j) {
     const int h = std::min({s.NSMOOTH, j - 1, N - j});
-    double sum = 0.0;
-    for (int k = j - h; k <= j + h; ++k) sum += IN[k];  // keep this order: outputs depend on it
-    OUT[j] = sum / static_cast<double>(2 * h + 1);
+    out[j] = window_sum(in, j, h) / static_cast<double>(2 * h + 1);
+  };
+  if (NS < 0 || lo > hi) {
+    for (int j = 1; j <= N; ++j) edge(j);
+    return;
   }
+  for (int j = 1; j < lo; ++j) edge(j);
+  smooth_interior(in, out, lo, hi, NS);
+  for (int j = hi + 1; j <= N; ++j) edge(j);
 }
 
 void JOIN(std::span<double> A, int J, std::span<const double> B, int K, int M) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "model/sediment/node_array.h"
@@ -56,6 +60,35 @@ TEST_F(NodeArrayTest, SmoothInPlaceMatchesSmoothOfCopy) {
   SMOOTH_IN_PLACE(*s_, 9, s_->H);
   for (int j = 1; j <= 9; ++j) EXPECT_DOUBLE_EQ(s_->H[j], want[j]);
   EXPECT_DOUBLE_EQ(s_->H[10], 99.0);
+}
+
+// The window sums of neighbouring nodes are formed side by side; every output
+// must still be the plain left-to-right sum of its window, bit for bit.
+TEST_F(NodeArrayTest, SmoothMatchesPlainWindowSumsBitForBit) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> mag(-30.0, 30.0);
+  auto reference = [](int N, int NS, const std::vector<double>& in, std::vector<double>& out) {
+    for (int j = 1; j <= N; ++j) {
+      const int h = std::min({NS, j - 1, N - j});
+      double sum = 0.0;
+      for (int k = j - h; k <= j + h; ++k) sum += in[k];
+      out[j] = sum / static_cast<double>(2 * h + 1);
+    }
+  };
+  struct Case { int N, NS; };
+  for (const Case c : {Case{1, 3}, Case{2, 0}, Case{7, 3}, Case{8, 3}, Case{17, 1}, Case{40, 0}, Case{40, 19},
+                       Case{41, 20}, Case{200, 9}, Case{203, 11}, Case{1000, 41}, Case{9, -1}}) {
+    std::vector<double> in(c.N + 2);
+    // magnitudes spread over many binades so that rounding depends on order
+    for (double& v : in) v = std::ldexp(mag(rng), static_cast<int>(rng() % 40) - 20);
+    if (c.N >= 3) in[2] = -0.0;
+    std::vector<double> want(c.N + 2, 0.5), got(c.N + 2, 0.5);
+    s_->NSMOOTH = c.NS;
+    reference(c.N, c.NS, in, want);
+    SMOOTH(*s_, c.N, in, got);
+    EXPECT_EQ(std::memcmp(want.data(), got.data(), want.size() * sizeof(double)), 0)
+        << "N = " << c.N << ", NSMOOTH = " << c.NS;
+  }
 }
 
 TEST(Join, GapIsBridgedLinearly) {
