@@ -163,26 +163,104 @@ bool scaled_integer(double a, int d, unsigned long long& n) {
 
 }  // namespace
 
+namespace {
+
+// "00".."99": two decimal digits per table look-up.
+constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the decimal digits of v backwards ending at p: exactly `count`
+// digits (leading zeros) when count > 0, else as many as v has (at least one).
+char* put_digits(char* p, unsigned long long v, int count) {
+  int written = 0;
+  while (v >= 100 || (count > 0 && count - written >= 2)) {
+    const unsigned r = static_cast<unsigned>(v % 100);
+    v /= 100;
+    *--p = DIGIT_PAIRS[2 * r + 1];
+    *--p = DIGIT_PAIRS[2 * r];
+    written += 2;
+    if (count > 0 && written == count) return p;
+  }
+  if (count > 0) {
+    while (written < count) {
+      *--p = static_cast<char>('0' + v % 10);
+      v /= 10;
+      ++written;
+    }
+    return p;
+  }
+  if (v >= 10) {
+    *--p = DIGIT_PAIRS[2 * v + 1];
+    *--p = DIGIT_PAIRS[2 * v];
+  } else {
+    *--p = static_cast<char>('0' + v);
+  }
+  return p;
+}
+
+// n split at the decimal point of d decimals; the divisor is a constant for
+// each d, so no hardware division is needed.
+template <int D>
+void split(unsigned long long n, unsigned long long& ip, unsigned long long& fp) {
+  ip = n / IPOW10[D];
+  fp = n % IPOW10[D];
+}
+
+void split_at(unsigned long long n, int d, unsigned long long& ip, unsigned long long& fp) {
+  switch (d) {
+    case 0: ip = n; fp = 0; return;
+    case 1: split<1>(n, ip, fp); return;
+    case 2: split<2>(n, ip, fp); return;
+    case 3: split<3>(n, ip, fp); return;
+    case 4: split<4>(n, ip, fp); return;
+    case 5: split<5>(n, ip, fp); return;
+    case 6: split<6>(n, ip, fp); return;
+    case 7: split<7>(n, ip, fp); return;
+    case 8: split<8>(n, ip, fp); return;
+    case 9: split<9>(n, ip, fp); return;
+    default: ip = n / IPOW10[d]; fp = n % IPOW10[d]; return;
+  }
+}
+
+// The field of the rounded magnitude n / 10**d, laid out as layout_F does:
+// sign, integer digits (a 0 only when there is room for it), point, decimals.
+void put_scaled(std::string& out, bool neg, unsigned long long n, int w, int d) {
+  unsigned long long ip, fp;
+  split_at(n, d, ip, fp);
+  char buf[48];
+  char* const end = buf + sizeof buf;
+  char* p = d > 0 ? put_digits(end, fp, d) : end;
+  *--p = '.';
+  const bool zero_int = ip == 0;
+  if (!zero_int) p = put_digits(p, ip, 0);
+  int len = static_cast<int>(end - p) + (neg ? 1 : 0);
+  bool with_zero = false;
+  if (zero_int && len + 1 <= w) {
+    with_zero = true;
+    ++len;
+  }
+  if (len > w || (zero_int && d == 0 && !with_zero)) {
+    stars(out, w);
+    return;
+  }
+  if (with_zero) *--p = '0';
+  if (neg) *--p = '-';
+  out.append(static_cast<std::size_t>(w - len), ' ');
+  out.append(p, static_cast<std::size_t>(end - p));
+}
+
+}  // namespace
+
 void append_F(std::string& out, double v, int w, int d) {
-  if (special(out, v, w)) return;
+  if (!std::isfinite(v) && special(out, v, w)) return;
   const bool neg = std::signbit(v);
   const double a = std::fabs(v);
 
   unsigned long long n = 0;
   if (scaled_integer(a, d, n)) {
-    char ibuf[24], fbuf[24];
-    unsigned long long ipart = n / IPOW10[d], fpart = n % IPOW10[d];
-    int ni = 0;
-    do {
-      ibuf[sizeof ibuf - 1 - ni++] = static_cast<char>('0' + ipart % 10);
-      ipart /= 10;
-    } while (ipart != 0);
-    for (int k = d - 1; k >= 0; --k) {
-      fbuf[k] = static_cast<char>('0' + fpart % 10);
-      fpart /= 10;
-    }
-    layout_F(out, neg, std::string_view(ibuf + sizeof ibuf - ni, static_cast<std::size_t>(ni)),
-             std::string_view(fbuf, static_cast<std::size_t>(d)), w, d);
+    put_scaled(out, neg, n, w, d);
     return;
   }
 

@@ -14,24 +14,46 @@ using fixed_format::I;
 constexpr int NODE_W = 17;
 constexpr int NODE_D = 9;
 
-void put_line(std::ostream& out, std::string& line) {
-  line += '\n';
-  out.write(line.data(), static_cast<std::streamsize>(line.size()));
-  line.clear();
+// Lines of one file are gathered and handed to the stream in blocks of about
+// this many bytes: one stream call per block instead of one per node line.
+constexpr std::size_t BLOCK_BYTES = 1 << 16;
+
+class BlockWriter {
+ public:
+  explicit BlockWriter(std::ostream& out) : out_(out) { text_.reserve(BLOCK_BYTES + 4 * NODE_W + 64); }
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+  ~BlockWriter() { flush(); }
+
+  std::string& text() { return text_; }
+  void end_line() {
+    text_ += '\n';
+    if (text_.size() >= BLOCK_BYTES) flush();
+  }
+  void flush() {
+    if (text_.empty()) return;
+    out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.clear();
+  }
+
+ private:
+  std::ostream& out_;
+  std::string text_;
+};
+
+void header(BlockWriter& out, int count, double TOUT) {
+  out.text() += I(count, 8);
+  append_F(out.text(), TOUT, 11, 1);
+  out.end_line();
 }
 
-void header(std::ostream& out, std::string& line, int count, double TOUT) {
-  line += I(count, 8);
-  append_F(line, TOUT, 11, 1);
-  put_line(out, line);
-}
-
-void setup_line(const ModelState& s, std::ostream& out, std::string& line, int j, double eta) {
+void setup_line(const ModelState& s, BlockWriter& out, int j, double eta) {
+  std::string& line = out.text();
   append_F(line, s.XB[j], NODE_W, NODE_D);
   append_F(line, eta, NODE_W, NODE_D);
   append_F(line, s.H[j], NODE_W, NODE_D);
   append_F(line, s.SIGMA[j], NODE_W, NODE_D);
-  put_line(out, line);
+  out.end_line();
 }
 
 // Number of OSETUP node lines: the wet zone, the wet and dry zone, or every
@@ -46,27 +68,29 @@ int setup_nodes(const ModelState& s) {
 
 void write_profile_files(ModelState& s, std::ostream& OBPROF, std::ostream& OSETUP, double TOUT) {
   const int NSET = setup_nodes(s);
-  std::string line;
-  line.reserve(4 * NODE_W + 1);
+  BlockWriter prof(OBPROF);
+  BlockWriter setup(OSETUP);
 
-  header(OBPROF, line, s.JMAX, TOUT);
-  header(OSETUP, line, NSET, TOUT);
+  header(prof, s.JMAX, TOUT);
+  header(setup, NSET, TOUT);
 
   // During profile evolution the profile shown is the one at the end of the
   // step, TIME + DTSTEP; the first block and a fixed bottom show ZB as it is.
   const bool moved = s.TIME != 0.0 && s.IPROFL == 1;
   const bool hard_bottom = s.IPRM == 1 || s.ISEDAV == 1;
   for (int j = 1; j <= s.JMAX; ++j) {
+    std::string& line = prof.text();
     append_F(line, s.XB[j], NODE_W, NODE_D);
     append_F(line, moved ? s.ZB[j] + s.DZB[j] : s.ZB[j], NODE_W, NODE_D);
     if (hard_bottom) append_F(line, s.ZP[j], NODE_W, NODE_D);
-    put_line(OBPROF, line);
+    prof.end_line();
   }
+  prof.flush();
 
   SMOOTH_IN_PLACE(s, NSET, s.VSUSP);
   if (s.ILWALL > 0) s.ZB[s.JMAX] = std::max(s.ZB[s.JMAX], s.ZP[s.JMAX]);
 
-  for (int j = 1; j <= s.JR; ++j) setup_line(s, OSETUP, line, j, s.ZB[j] + s.H[j]);
+  for (int j = 1; j <= s.JR; ++j) setup_line(s, setup, j, s.ZB[j] + s.H[j]);
   if (s.IOVER != 1) return;
 
   // Ponded runnel nodes show the ponded water level and count as wet.
@@ -74,9 +98,9 @@ void write_profile_files(ModelState& s, std::ostream& OBPROF, std::ostream& OSET
   for (int j = s.JR + 1; j <= NSET; ++j) {
     if (ponded && s.JXW <= j && j <= s.JX2) {
       s.PWET[j] = 1.0;
-      setup_line(s, OSETUP, line, j, s.ZW + s.H[j]);
+      setup_line(s, setup, j, s.ZW + s.H[j]);
     } else {
-      setup_line(s, OSETUP, line, j, s.ZB[j] + s.H[j]);
+      setup_line(s, setup, j, s.ZB[j] + s.H[j]);
     }
   }
 }
