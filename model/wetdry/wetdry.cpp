@@ -1,10 +1,11 @@
 // Wet and dry zone landward of the wet-zone solution. From the transition
 // node JWD with mean depth H1 the zone is marched landward node by node: on a
 // rising or level bottom by the depth relation with exponent B and the running
-// friction integral, landward of a crest by the falling-limb continuity
-// relation. Each node gets its mean depth HWD, probability of being wet PWET
-// and velocity statistics; the zone ends at JDRY. At the crest follow the
-// combined overtopping and overflow rate QOTF and the seepage rate QP.
+// friction integral, on a falling bottom and across ponded water by the
+// continuity relation of a falling limb from the last crest. Each node gets
+// its mean depth HWD, probability of being wet PWET and velocity statistics;
+// the zone ends at JDRY. At the crest follow the combined overtopping and
+// overflow rate QOTF and the seepage rate QP.
 //
 // Writes HWD, SIGWD, PWET, UMNWD, UWD, USWD (and USEEPWD, QSEEP with a
 // permeable layer or infiltration; VMWD, VSWD and SINTH with oblique waves)
@@ -22,7 +23,7 @@ constexpr int NODE_ITERATIONS = 20;     // closure iterations at one node
 constexpr double NODE_TOL = 1e-5;       // change of the step's friction term that closes a node
 constexpr double NEWTON_TOL = 1e-6;     // change of S that ends the falling-limb iteration
 constexpr double FLAT_SLOPE = 1e-6;     // a smaller Newton derivative leaves no solution
-constexpr int NEWTON_ITERATIONS = 100;  // a falling limb not converged by then has no solution
+constexpr int NEWTON_ITERATIONS = 1000;  // a falling limb not converged by then has no solution
 constexpr double ROOT_PI = 1.77245;     // sqrt(pi) of the friction shape
 constexpr double FLUX_FLOOR = 0.001;    // |F - b| below this: no flux deficit (Q = 0)
 constexpr double THIN_FLOW = 0.001;     // depth and deficit limit of the falling-limb mean velocity
@@ -65,11 +66,12 @@ struct March {
   double PHI = 0.0;  // F**2/(BGWD*GACC*H1**3)
   double B = 0.0;    // exponent of the depth relation
   bool pond = false;         // ponded water in the runnel
+  bool layer = false;        // seepage (IPRM) or infiltration (INFILT) sets the flux
   bool ponded_node = false;  // the node being solved lies in the ponded water
-  Limb limb = Limb::none;
+  Limb limb = Limb::none;    // relation that solved the last node
   // rising segment from node js
   double hs = 0.0, zs = 0.0, LAM = 0.0;
-  // crest of the falling limb
+  // crest of the falling limb; the zone's start until a crest is found
   int jc = 0;
   double qc = 0.0, pc = 0.0, hc = 0.0, a1 = 0.0, a2 = 0.0;
 };
@@ -101,22 +103,25 @@ void start_rising(March& m, int j) {
   m.hs = s.HWD[j];
   m.zs = s.ZB[j];
   m.LAM = std::pow(s.H1 / m.hs, m.B - 1.0) * (1.0 + m.PHI) * s.BGWD * (2.0 - m.B) / (m.B - 1.0);
-  m.limb = Limb::rising;
 }
 
-// A falling limb from the crest node j: flux, probability and depth at the
-// crest fix the continuity relation; the friction integral starts again.
-void start_falling(March& m, int j) {
-  ModelState& s = m.s;
+// Node j as the crest of the falling limbs that follow: its flux,
+// probability and depth fix the continuity relation.
+void store_crest(March& m, int j) {
+  const ModelState& s = m.s;
   m.jc = j;
   m.qc = m.F;
   m.pc = s.PWET[j];
   m.hc = s.HWD[j];
   m.a1 = 0.5 * m.pc / (s.BGWD * m.hc);
   m.a2 = 0.25 * m.pc * m.qc * m.qc / (s.BGWD * s.GACC * (m.hc * m.hc * m.hc));
+}
+
+// A falling limb from node j: the friction integral starts again there.
+void start_falling(March& m, int j) {
+  ModelState& s = m.s;
   s.WWD[j] = 0.0;
   s.TWD[j] = s.FB2[j] * s.AWD2 * s.DX * shape(s, m.F, s.UMNWD[j] * s.HWD[j]);
-  m.limb = Limb::falling;
 }
 
 // Layer factor of the seepage term between nodes j and j+1.
@@ -140,7 +145,9 @@ double layer_term_first(const March& m, int j, bool rising) {
 
 // Seepage (permeable layer) or infiltration (sand) at node j+1 once its depth
 // and probability are known: QSEEP(j+1), USEEPWD(j+1), the flux carried on,
-// and the step's term added to the friction integral.
+// and the step's term added to the friction integral. The flux the layer
+// leaves to the swash stands on ponded nodes too, in place of the pond's
+// linear flux.
 double layer_term(March& m, int j, bool rising) {
   ModelState& s = m.s;
   const int k = j + 1;
@@ -149,8 +156,10 @@ double layer_term(March& m, int j, bool rising) {
     // a stale value behind a node without a layer
     s.EWDS[k] = s.ZB[k] + s.HWD[k];
     if (s.HPERM[k] <= 0.0) {
+      // no layer: nothing seeps here and the swash carries all of QO again
       s.USEEPWD[k] = 0.0;
       s.QSEEP[k] = 0.0;
+      carry(m, s.QO);
       return 0.0;
     }
     const double i = (s.EWDS[k] - s.EWDS[j]) / s.DX;
@@ -174,7 +183,7 @@ double layer_term(March& m, int j, bool rising) {
       s.QSEEP[k] = q;
     }
     s.USEEPWD[k] = u;
-    if (!m.ponded_node) carry(m, s.QO - s.QSEEP[k]);
+    carry(m, s.QO - s.QSEEP[k]);
     const double t = layer_factor(s, j) * 0.5 * s.WPM * s.DX * (s.PWET[j] + s.PWET[k]) /
                      std::sqrt(0.5 * (s.HWD[j] + s.HWD[k]));
     return rising ? t / s.H1 : t;
@@ -186,7 +195,7 @@ double layer_term(March& m, int j, bool rising) {
     }
     // landward of the crest the infiltration accumulates
     s.QSEEP[k] = s.QSEEP[j] + 0.5 * s.DX * s.WPM * (s.PWET[j] + s.PWET[k]);
-    if (!m.ponded_node) carry(m, s.QO - s.QSEEP[k]);
+    carry(m, s.QO - s.QSEEP[k]);
     return (s.AWD / std::sqrt(s.GACC)) * 0.5 * s.WPM * s.DX * (s.PWET[j] + s.PWET[k]) /
            std::sqrt(0.5 * (s.HWD[j] + s.HWD[k]));
   }
@@ -215,10 +224,12 @@ bool solve_rising(March& m, int j) {
     s.TWD[k] = s.FB2[k] * s.DX * (s.AWD2 / s.H1) * shape(s, m.F, b);
     const double t = 0.5 * (s.TWD[j] + s.TWD[k]) + seep;
     s.WWD[k] = s.WWD[j] + t;
-    if (std::fabs(t - t_prev) <= NODE_TOL || it == NODE_ITERATIONS) break;
-    t_prev = t;
+    if (std::fabs(t - t_prev) <= NODE_TOL) break;
+    // not closed: the new integral must still leave a depth, also after the
+    // last iteration, whose values then stand
     den = s.WWD[k] + m.LAM + rise;
     if (den <= 0.0) return false;
+    t_prev = t;
   }
   return true;
 }
@@ -244,14 +255,13 @@ bool solve_falling(March& m, int j) {
   const int k = j + 1;
   const double drop =
       (m.ponded_node && s.JX2 < s.JMAX) ? s.ZB[m.jc] - s.ZW : s.ZB[m.jc] - s.ZB[k];
-  const bool layer = s.IPRM == 1 || s.INFILT == 1;
   double t_prev = s.TWD[j] + layer_term_first(m, j, false);
   for (int it = 1; it <= NODE_ITERATIONS; ++it) {
     const double G = std::max(0.0, (drop - (s.WWD[j] + t_prev)) * m.a1);
     double S = s.HWD[j] / m.hc;
     if (!falling_ratio(G, m.a2, S)) return false;
     s.HWD[k] = std::min(s.HWD[j], S * m.hc);
-    if (layer) {
+    if (m.layer) {
       const double h = s.HWD[k];
       const double lost = (m.qc * m.qc - m.F * m.F) / (s.BGWD * s.GACC * (h * h * h)) + 1.0 / m.pc;
       s.PWET[k] = std::min(s.PWET[j], 1.0 / std::max(1.0 / m.pc, lost));
@@ -306,25 +316,32 @@ double pond_flux(const ModelState& s, int k) {
   return s.QO - (s.XB[k] - s.XB[s.JXW]) * (s.QO - s.QM) / width;
 }
 
-// The march from JWD; sets JDRY and QNET.
+// The march from JWD; sets JDRY and QNET. Each node is solved by the
+// rising-bottom relation where the bottom rises or is level seaward of the
+// crest limit, by the falling-limb relation otherwise and on the ponded
+// nodes; a change of relation starts a new segment at the last solved node.
 void march(March& m, int X) {
   ModelState& s = m.s;
   const int J0 = s.JWD;
   const int crest_limit = s.IPND == 1 ? s.JMAX : s.JCREST;
+  store_crest(m, J0);
   for (int j = J0;; ++j) {
     const int k = j + 1;
     m.ponded_node = m.pond && k >= s.JXW && k <= s.JX2;
-    const bool rising =
-        m.limb != Limb::falling && s.ZB[k] >= s.ZB[j] && j < crest_limit && !m.ponded_node;
-    if (rising && m.limb == Limb::none) start_rising(m, j);
-    // a falling limb that does not follow a detected crest takes node j as its crest
+    const bool rising = !m.ponded_node && s.ZB[k] >= s.ZB[j] && j < crest_limit;
+    if (rising && m.limb != Limb::rising) start_rising(m, j);
     if (!rising && m.limb != Limb::falling) start_falling(m, j);
-    if (m.ponded_node) carry(m, pond_flux(s, k));
+    // without seepage or infiltration the flux falls linearly across the pond
+    if (m.ponded_node && !m.layer) carry(m, pond_flux(s, k));
 
+    const double F_node = m.F;
     if (!(rising ? solve_rising(m, j) : solve_falling(m, j))) {
+      // the flux carried is that of the last solved node
+      carry(m, F_node);
       s.JDRY = j;
       break;
     }
+    m.limb = rising ? Limb::rising : Limb::falling;
     store_node(m, k, rising);
 
     if (s.HWD[k] < s.HWDMIN) {
@@ -341,13 +358,12 @@ void march(March& m, int X) {
       break;
     }
 
-    if (rising) {
-      if (k < s.JMAX && s.ZB[k] > s.ZB[k + 1]) start_falling(m, k);
+    if (rising && k < s.JMAX && s.ZB[k] > s.ZB[k + 1]) {
+      store_crest(m, k);
     } else if (m.ponded_node && k == s.JX2) {
+      // the outflow of the runnel goes on up the backshore, in a new rising
+      // segment from JX2 where the bottom rises
       carry(m, s.QM);
-      start_rising(m, k);
-    } else if (k < s.JCREST && k < s.JMAX && s.ZB[k] <= s.ZB[k + 1]) {
-      start_rising(m, k);
     }
   }
   s.QNET = m.F;
@@ -355,23 +371,15 @@ void march(March& m, int X) {
 
 // Overtopping and overflow rate QOTF and seepage rate QP at the crest, the
 // ponding rates, and the seepage through the structure when nothing
-// overtops. zone_end is the last node whose zone values were computed; an
-// empty zone has none.
-void crest_rates(ModelState& s, int zone_end, bool empty, double& QP) {
+// overtops. An empty zone (no zone values at all) reads the wet-zone depth.
+void crest_rates(ModelState& s, bool empty, double& QP) {
   double QOTF = 0.0;
   QP = 0.0;
   if (s.JDRY >= s.JCREST) {
-    int Jc = s.JWD == s.JMAX ? s.JMAX : s.JCREST;
-    double h = 0.0;
-    double P = 1.0;
-    if (empty || Jc < s.JWD) {
-      // the crest lies in the wet zone: its depth is the wet solution's
-      h = s.H[Jc];
-    } else {
-      Jc = std::min(Jc, zone_end);
-      h = s.HWD[Jc];
-      P = s.PWET[Jc];
-    }
+    // a crest seaward of the zone (submerged) is read at the zone's start
+    const int Jc = s.JWD == s.JMAX ? s.JMAX : std::max(s.JCREST, s.JWD);
+    const double h = empty ? s.H[Jc] : s.HWD[Jc];
+    const double P = empty ? 1.0 : s.PWET[Jc];
     QOTF = s.AQWD * h * std::sqrt(s.GACC * h / P);
     if (s.IPRM == 1) {
       if (s.JDRY == s.JMAX || s.JDRY == s.JSL - 1) {
@@ -410,17 +418,19 @@ void WETDRY(ModelState& s, int IREC, int ITEQO, double& QP) {
   // JWD and H1 settle after the second pass so that the iteration on QO
   // works on a fixed zone
   if (ITEQO <= 2) s.JWD = std::min(s.JR, s.JSWL);
-  // energy spent before the shoreline: no zone (JWD < JSWL holds exactly
-  // when the second pass found JR < JSWL)
+  // energy spent before the shoreline: no zone. JWD < JSWL holds exactly
+  // when the second pass found JR < JSWL, so such a zone stays empty in the
+  // later passes instead of marching from an H1 that was never set.
   if (s.IPROFL == 1 && s.IPND == 0 && s.JWD < s.JSWL) {
     s.JDRY = s.JR;
-    crest_rates(s, s.JR, true, QP);
+    crest_rates(s, true, QP);
     return;
   }
   if (ITEQO <= 2) s.H1 = s.H[s.JWD];
 
   March m{s, IREC};
   m.pond = s.IPND == 1 && s.NOPOND == 0;
+  m.layer = s.IPRM == 1 || s.INFILT == 1;
   const int J0 = s.JWD;
   const double H1 = s.H1;
   s.HWD[J0] = H1;
@@ -447,11 +457,11 @@ void WETDRY(ModelState& s, int IREC, int ITEQO, double& QP) {
   const int last = s.IWTRAN == 1 ? s.JSL - 1 : s.JMAX;
   const int X = last - 1;
   if (X < J0) {
-    s.JDRY = s.JMAX;
+    // no node left to march: the zone is its start node alone
+    s.JDRY = J0;
     s.QNET = F;
-    crest_rates(s, J0, false, QP);
-    return;
+  } else {
+    march(m, X);
   }
-  march(m, X);
-  crest_rates(s, s.JDRY, false, QP);
+  crest_rates(s, false, QP);
 }

@@ -66,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RelaxCase{"small_rate_9_percent_converges", 1e-3, 1.09, 1, 0, 0},
                       RelaxCase{"small_rate_11_percent_relaxed", 1e-3, 1.11, 2, 1, 0.7},
                       RelaxCase{"pass_3_weight", 0.05, 1.5, 3, 1, 0.8},
+                      RelaxCase{"pass_4_weight_reaches_cap", 0.05, 1.5, 4, 1, 0.9},
                       RelaxCase{"pass_7_weight_capped", 0.05, 0.5, 7, 1, 0.9},
+                      RelaxCase{"pass_11_capped_again_after_mean", 0.05, 2.0, 11, 1, 0.9},
+                      RelaxCase{"pass_19_capped", 0.05, 0.5, 19, 1, 0.9},
+                      RelaxCase{"tiny_rate_at_pass_20", 5e-6, 3.0, 20, 0, 0},
                       RelaxCase{"pass_10_plain_mean", 0.05, 2.0, 10, 1, 0.5},
                       RelaxCase{"pass_20_takes_rate", 0.05, 2.0, 20, 1, 0.0}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -324,5 +328,53 @@ TEST(OvertopReport, NoTransmissionAndPondSectionsExact) {
       "\n";
   EXPECT_EQ(out.str(), want);
 }
+
+// With transmission into a landward water body exactly one of the two
+// transmission sections follows the runup section: the transmission values
+// when the zone reaches the node before the water body, the notice
+// otherwise; without transmission neither.
+struct TransmissionCase {
+  const char* name;
+  int IWTRAN, JDRY;  // JSL = 16
+  int C6, C7;        // times each section is written
+};
+
+class TransmissionSections : public ::testing::TestWithParam<TransmissionCase> {};
+
+TEST_P(TransmissionSections, ExactlyOneWithTransmission) {
+  const TransmissionCase& c = GetParam();
+  StatePtr p = new_state();
+  ModelState& s = *p;
+  report_state(s);
+  s.RCREST = 1.25;
+  s.JCREST = 14;
+  s.JSL = 16;
+  s.IWTRAN = c.IWTRAN;
+  s.JDRY = c.JDRY;
+  s.SIGMA[1] = 0.5;
+  std::ostringstream out;
+  int flag = 0;
+  OVERTOP(s, 1, 3, flag, 1, &out);
+  const std::string text = out.str();
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("WAVE TRANSMISSION DUE TO OVERTOPPING\n"), c.C6);
+  EXPECT_EQ(count("IWTRAN=1 BUT NO WAVE TRANSMISSION\n"), c.C7);
+  // the transmission sections come after the runup section
+  const auto runup = text.find("EMPIRICAL WAVE RUNUP\n");
+  ASSERT_NE(runup, std::string::npos);
+  EXPECT_EQ(text.find("TRANSMISSION"), c.C6 + c.C7 == 0 ? std::string::npos : text.find("TRANSMISSION", runup));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, TransmissionSections,
+    ::testing::Values(TransmissionCase{"zone_reaches_water_body", 1, 15, 1, 0},
+                      TransmissionCase{"zone_short_of_water_body", 1, 14, 0, 1},
+                      TransmissionCase{"zone_at_crest_only", 1, 12, 0, 1},
+                      TransmissionCase{"no_transmission_option", 0, 15, 0, 0}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

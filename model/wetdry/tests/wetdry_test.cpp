@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "model/hydro/hydro.h"
 #include "model/wetdry/tests/zone_setup.h"
 
 namespace {
@@ -112,7 +113,23 @@ TEST_P(LowDune, OvertopsWithFallingWetProbability) {
     EXPECT_EQ(QP, 0.0);
   } else if (c.layer == 1) {
     EXPECT_DOUBLE_EQ(QP, std::max(0.0, s.QSEEP[s.JCREST]));
-    EXPECT_LT(s.QNET, s.QO);
+    // the layer takes water where it exists; the back slope below -1 m has
+    // none, nothing seeps there and the swash carries all of QO again
+    bool seeps = false;
+    for (int j = s.JWD + 1; j <= s.JDRY; ++j) {
+      SCOPED_TRACE("node " + std::to_string(j));
+      if (s.HPERM[j] > 0.0) {
+        seeps = seeps || s.QSEEP[j] != 0.0;
+      } else {
+        EXPECT_EQ(s.QSEEP[j], 0.0);
+        EXPECT_EQ(s.USEEPWD[j], 0.0);
+      }
+      // the surface behind the seepage gradient is kept at every node
+      EXPECT_EQ(s.EWDS[j], s.ZB[j] + s.HWD[j]);
+    }
+    EXPECT_TRUE(seeps);
+    ASSERT_EQ(s.HPERM[s.JDRY], 0.0);
+    EXPECT_EQ(s.QNET, s.QO);
   } else {
     EXPECT_EQ(s.QNET, s.QO);
     EXPECT_EQ(QP, 0.0);
@@ -218,9 +235,9 @@ TEST_F(WetDry, StrongSeawardFrictionEndsZoneBeforeDepthVanishes) {
 
 // Ponded water in a runnel behind a ridge at node 45: 1:10 beach to 0.2 m
 // (x = 22 m), 1:5 down to -0.3 m (x = 24.5 m), 1:10 up the backshore to
-// 1.2 m at x = 39.5 m; the pond level is 0.07 m and the last pass left the
-// outflow QM = 0.01 m*m/s.
-void runnel_case(ModelState& s, int JXW) {
+// 1.2 m at x = 39.5 m; the pond level is ZW, its nodes JXW..JX2, and the
+// last pass left the outflow QM = 0.01 m*m/s.
+void runnel_case(ModelState& s, int JXW, int JX2 = 57, double ZW = 0.07, double QO = 0.05) {
   constants(s, 2.0, 1e-5);
   grid(s, 0.5, 80, 0.015, [](double x) {
     if (x <= 22.0) return -2.0 + 0.1 * x;
@@ -233,11 +250,11 @@ void runnel_case(ModelState& s, int JXW) {
   s.NOPOND = 0;
   s.JCREST = 45;
   s.RCREST = s.ZB[45];
-  s.ZW = 0.07;
+  s.ZW = ZW;
   s.JXW = JXW;
-  s.JX2 = 57;  // last node of the backshore at or below ZW (x = 28 m, 0.05 m)
+  s.JX2 = JX2;  // 57: last node of the backshore at or below 0.07 m (x = 28 m, 0.05 m)
   s.QM = 0.01;
-  s.QO = 0.05;
+  s.QO = QO;
 }
 
 // The swash crosses the ridge, the flux falls across the pond to QM, and a
@@ -256,14 +273,20 @@ TEST_F(WetDry, PondedRunnelPassesOutflowLandward) {
   for (int j = s.JWD + 1; j <= s.JDRY; ++j) EXPECT_LE(s.PWET[j], s.PWET[j - 1]) << "node " << j;
 }
 
-// A pond reaching up to the ridge crest: what crosses the crest is the outflow.
+// A pond filled up to the ridge crest (ZW = RCREST = 0.2 m, nodes 45..60):
+// what crosses the crest is the outflow. The crest node is the first ponded
+// node and no crest was found before it, so the falling limb starts from the
+// zone's start (probability 1) and the pond is wet all the time.
 TEST_F(WetDry, PondFromCrestTakesOutflowAsCrestRate) {
-  runnel_case(s, 45);
+  runnel_case(s, 45, 60, 0.2, 0.03);
   WETDRY(s, 1, 1, QP);
   EXPECT_EQ(s.JDRY, s.JMAX);
   EXPECT_GT(s.QM, 0.0);
   EXPECT_EQ(s.QOTF, s.QM);
   EXPECT_GE(s.QD, s.QM);
+  EXPECT_LT(s.PWET[44], 1.0);
+  for (int j = 45; j <= 60; ++j) EXPECT_EQ(s.PWET[j], 1.0) << "node " << j;
+  EXPECT_LT(s.PWET[61], 1.0);
 }
 
 // Seepage through the structure when nothing overtops: 0.2*I*sqrt(I)/
@@ -328,5 +351,247 @@ TEST_F(WetDry, ObliqueWavesKeepAngleOfTransitionNode) {
     EXPECT_GT(s.VSWD[j], 0.0) << "node " << j;
   }
 }
+
+// Flux carried at node j of the zone, recovered from its mean velocity:
+// UMNWD = (F - AQWD*HWD*sqrt(GACC*HWD/PWET))/HWD where that is not cut off.
+double carried_flux(const ModelState& s, int j) {
+  return s.UMNWD[j] * s.HWD[j] + s.AQWD * s.HWD[j] * std::sqrt(s.GACC * s.HWD[j] / s.PWET[j]);
+}
+
+// A zone with no node left to march before the landward water body: the zone
+// is its start node alone, and the crest beyond it is not reached.
+struct NoMarchCase {
+  const char* name;
+  int JSL;   // first node of the landward water body
+  int JDRY;  // 41 = JWD
+};
+
+class NoNodeToMarch : public WetDry, public ::testing::WithParamInterface<NoMarchCase> {};
+
+TEST_P(NoNodeToMarch, EndsAtTransitionNode) {
+  const NoMarchCase& c = GetParam();
+  dune_case(s, 0.3, 0.01);  // JWD = JR = 41, crest node 64
+  s.IWTRAN = 1;
+  s.JSL = c.JSL;
+  s.HWD[42] = -7.0;  // left from an earlier step
+  WETDRY(s, 1, 1, QP);
+  EXPECT_EQ(s.JWD, 41);
+  EXPECT_EQ(s.JDRY, c.JDRY);
+  EXPECT_EQ(s.JMAX, 121);
+  EXPECT_EQ(s.QNET, s.QO);
+  EXPECT_EQ(s.QOTF, 0.0);
+  if (c.JDRY == 41) {
+    EXPECT_EQ(s.HWD[42], -7.0);
+  } else {
+    EXPECT_GT(s.HWD[42], 0.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WaterBody, NoNodeToMarch,
+                         ::testing::Values(NoMarchCase{"water_body_next_to_JWD", 42, 41},
+                                           NoMarchCase{"one_node_between", 43, 42}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Still water over the whole grid and a wet zone to the end: the zone is
+// node JMAX alone and what leaves the grid is the swash capacity there.
+TEST_F(WetDry, SubmergedGridOvertopsAtLandwardEnd) {
+  constants(s, 2.0, 1e-5);
+  grid(s, 1.0, 30, 0.015, [](double x) { return -1.0 + 0.02 * x; });
+  crest(s);
+  shoreline(s, 0.0);
+  ASSERT_EQ(s.JSWL, 30);
+  wet_zone(s, 30, 0.05);
+  s.QO = 0.02;
+  WETDRY(s, 1, 1, QP);
+  EXPECT_EQ(s.JWD, 30);
+  EXPECT_EQ(s.JDRY, 30);
+  const double h = s.H[30];
+  EXPECT_DOUBLE_EQ(s.QOTF, s.AQWD * h * std::sqrt(s.GACC * h / 1.0));
+}
+
+// A submerged bump (node 11, -0.2 m) is the highest node of a grid under
+// water; the wet zone ends at node 25 short of the landward end. The crest
+// lies seaward of the zone, whose values there are stale: the rate is read
+// at the zone's start.
+TEST_F(WetDry, CrestSeawardOfZoneReadsTransitionNode) {
+  constants(s, 2.0, 1e-5);
+  grid(s, 1.0, 40, 0.015, [](double x) { return x == 10.0 ? -0.2 : -1.0 + 0.015 * x; });
+  crest(s);
+  shoreline(s, 0.0);
+  ASSERT_EQ(s.JCREST, 11);
+  ASSERT_EQ(s.JSWL, 40);
+  wet_zone(s, 25, 0.02);
+  s.HWD[11] = 3.0;
+  s.PWET[11] = 0.2;
+  s.QO = 0.01;
+  WETDRY(s, 1, 1, QP);
+  ASSERT_EQ(s.JWD, 25);
+  ASSERT_GE(s.JDRY, s.JWD);
+  const double h = s.H[25];
+  EXPECT_DOUBLE_EQ(s.QOTF, s.AQWD * h * std::sqrt(s.GACC * h));
+}
+
+// A bar at node 41 (-0.2 m) where the wet zone ends, a trough at -0.5 m and
+// the beach rising to a dune of 1 m: the bottom falls at JWD, so the falling
+// limb starts from the zone's start as its crest (probability 1, depth H1);
+// up the beach a rising segment takes over and the swash thins out.
+TEST_F(WetDry, FallingAtTransitionNodeStartsFromZoneStart) {
+  constants(s, 2.0, 1e-5);
+  grid(s, 0.5, 100, 0.015, [](double x) {
+    if (x <= 20.0) return -2.0 + 0.09 * x;      // bar top -0.2 m at node 41
+    if (x <= 23.0) return -0.2 - 0.1 * (x - 20.0);  // trough -0.5 m at node 47
+    return -0.5 + 0.06 * (x - 23.0);            // beach, 1 m at x = 48 m
+  });
+  crest(s);
+  shoreline(s, 0.0);
+  wet_zone(s, 41, 0.05);  // H1 = 0.25 m
+  s.QO = 0.01;
+  WETDRY(s, 1, 1, QP);
+  ASSERT_EQ(s.JWD, 41);
+  ASSERT_GT(s.JDRY, 55);
+  for (int j = 42; j <= 47; ++j) {
+    EXPECT_EQ(s.PWET[j], 1.0) << "node " << j;
+    EXPECT_LE(s.HWD[j], s.H1) << "node " << j;
+  }
+  for (int j = 49; j <= s.JDRY; ++j) EXPECT_LT(s.PWET[j], s.PWET[j - 1]) << "node " << j;
+}
+
+// Each node is solved by the relation its bottom asks for. A dune (crest
+// node 31, 1 m) with a lower second ridge behind it (0.6 m at node 41): with
+// ponding switched on (and no pond found) the march may rise beyond the
+// crest, so the swash gets shallower up the second ridge and its mean flow is
+// no more than the swash carries; otherwise everything landward of the crest
+// is one falling limb, at constant depth for this gentle flow.
+struct RidgeCase {
+  const char* name;
+  int IPND;
+};
+
+class SecondRidge : public WetDry, public ::testing::WithParamInterface<RidgeCase> {};
+
+TEST_P(SecondRidge, RisesAgainOnlyBelowCrestLimit) {
+  const RidgeCase& c = GetParam();
+  constants(s, 2.0, 1e-5);
+  grid(s, 0.5, 60, 0.015, [](double x) {
+    if (x <= 15.0) return -0.5 + 0.1 * x;        // crest 1 m at node 31
+    if (x <= 17.5) return 1.0 - 0.2 * (x - 15.0);   // dip 0.5 m at node 36
+    if (x <= 20.0) return 0.5 + 0.04 * (x - 17.5);  // second ridge 0.6 m at node 41
+    return 0.6 - 0.1 * (x - 20.0);
+  });
+  crest(s);
+  shoreline(s, 0.0);
+  wet_zone(s, s.JSWL - 1, 0.3);
+  s.QO = 0.2;
+  s.IPND = c.IPND;
+  s.NOPOND = 1;
+  WETDRY(s, 1, 1, QP);
+  ASSERT_EQ(s.JCREST, 31);
+  ASSERT_GT(s.JDRY, 45);
+  for (int j = 32; j <= 36; ++j) EXPECT_GT(s.UMNWD[j], 0.0) << "node " << j;
+  for (int j = 37; j <= 41; ++j) {
+    SCOPED_TRACE("node " + std::to_string(j));
+    if (c.IPND == 1) {
+      EXPECT_LT(s.HWD[j], s.HWD[j - 1]);
+      EXPECT_EQ(s.UMNWD[j], 0.0);
+    } else {
+      EXPECT_EQ(s.HWD[j], s.HWD[36]);
+      EXPECT_GT(s.UMNWD[j], 0.0);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CrestLimit, SecondRidge,
+                         ::testing::Values(RidgeCase{"crest_limits_rising", 0},
+                                           RidgeCase{"ponding_option_rises_anywhere", 1}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Across the pond of a ridge-and-runnel profile found by the ponding
+// routine, the flux falls linearly from QO to the outflow QM; with a
+// permeable layer or infiltration the flux the layer leaves stands instead.
+struct PondFluxCase {
+  const char* name;
+  int layer;  // 0 none, 1 stone (seepage), 2 sand (infiltration)
+};
+
+class PondFlux : public WetDry, public ::testing::WithParamInterface<PondFluxCase> {};
+
+TEST_P(PondFlux, LayerTakesPrecedenceOverLinearFlux) {
+  const PondFluxCase& c = GetParam();
+  runnel_case(s, 0, 0, 0.0, 0.05);
+  s.QM = 0.0;  // outflow at the start of a record
+  if (c.layer == 1) {
+    stone(s);
+    for (int j = 1; j <= s.JMAX; ++j) {
+      s.ZP[j] = s.ZB[j] - 0.3;
+      s.HPERM[j] = 0.3;
+    }
+  } else if (c.layer == 2) {
+    constants(s, 1.6, 1e-4);
+    s.IPROFL = 1;
+    s.INFILT = 1;
+    s.WPM = 0.001;
+    wet_zone(s, s.JSWL, 0.1);
+  }
+  POND_LEVEL(s);
+  ASSERT_EQ(s.NOPOND, 0);
+  ASSERT_EQ(s.JCREST, 45);
+  ASSERT_LT(s.JXW, s.JX2);
+  const double QM = s.QM;
+  WETDRY(s, 1, 1, QP);
+  ASSERT_GT(s.JDRY, s.JX2);
+  for (int j = s.JXW; j <= s.JX2; ++j) {
+    SCOPED_TRACE("node " + std::to_string(j));
+    const double linear = s.QO - (s.XB[j] - s.XB[s.JXW]) * (s.QO - QM) / (s.XB[s.JX2] - s.XB[s.JXW]);
+    const double want = c.layer == 0 ? linear : s.QO - s.QSEEP[j];
+    EXPECT_NEAR(carried_flux(s, j), want, 1e-12);
+  }
+  if (c.layer != 0) {
+    EXPECT_NE(s.QSEEP[s.JX2], 0.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, PondFlux,
+                         ::testing::Values(PondFluxCase{"impermeable", 0}, PondFluxCase{"stone_layer", 1},
+                                           PondFluxCase{"sand_infiltration", 2}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// With profile evolution a zone found empty in the second pass (JR < JSWL)
+// stays empty in the later passes, and a zone started in the second pass
+// keeps its start when a later pass falls short of it.
+struct PassCase {
+  const char* name;
+  int JR2, JR3;  // JR of passes 2 and 3; JSWL = 42
+  bool empty3;   // zone empty in pass 3
+};
+
+class LaterPasses : public WetDry, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(LaterPasses, FollowSecondPass) {
+  const PassCase& c = GetParam();
+  dune_case(s, 0.3, 0.01);
+  constants(s, 1.6, 1e-4);
+  s.IPROFL = 1;
+  wet_zone(s, c.JR2, 0.1);
+  WETDRY(s, 1, 2, QP);
+  const int JWD = s.JWD;
+  const double H1 = s.H1;
+  wet_zone(s, c.JR3, 0.15);
+  s.HWD[JWD] = -7.0;
+  WETDRY(s, 1, 3, QP);
+  EXPECT_EQ(s.JWD, JWD);
+  EXPECT_EQ(s.H1, H1);
+  if (c.empty3) {
+    EXPECT_EQ(s.JDRY, c.JR3);
+    EXPECT_EQ(s.HWD[JWD], -7.0);
+  } else {
+    EXPECT_GT(s.JDRY, JWD);
+    EXPECT_EQ(s.HWD[JWD], H1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, LaterPasses,
+                         ::testing::Values(PassCase{"empty_stays_empty", 40, 42, true},
+                                           PassCase{"started_keeps_start", 42, 40, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
