@@ -1,11 +1,29 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "model/hydro/hydro.h"
+#include "model/state/stop.h"
 
 namespace {
 
 constexpr double RQF_TOL = 1e-6;  // roller flux tolerance of the node iteration (m2/s)
+
+std::string number(double v) {
+  char t[32];
+  std::snprintf(t, sizeof t, "%.6g", v);
+  return t;
+}
+
+// A solution value that is not a finite number ends the run: every later
+// node, the report and the profile change would be built on it.
+void check_finite(int IREC, int j, double v, const char* what) {
+  if (!std::isfinite(v)) {
+    STOP(std::string("LANDWARD_MARCH: non-finite ") + what + " at node " + std::to_string(j) + " in record " +
+         std::to_string(IREC) + "\n");
+  }
+}
 
 double sq(double x) { return x * x; }
 
@@ -87,6 +105,10 @@ void accept_node(ModelState& s, int IREC, int J, double UC) {
   const int J1 = J + 1;
   s.HRMS[J1] = s.RT8 * s.SIGMA[J1];
   s.WSETUP[J1] = s.H[J1] - s.HSTILL[J1];
+  check_finite(IREC, J1, s.SIGMA[J1], "wave height (SIGMA)");
+  check_finite(IREC, J1, s.H[J1], "mean water depth (H)");
+  check_finite(IREC, J1, s.WSETUP[J1], "wave setup (WSETUP)");
+  if (s.IOBL == 1) check_finite(IREC, J1, s.VMN[J1], "longshore current (VMN)");
   WAVE_LINEAR(s, J1, s.H[J1], UC);
   WAVE_BREAK(s, J1, s.H[J1], s.HRMS[J1]);
   s.SIGOH[J1] = std::min(s.SIGMA[J1] / s.H[J1], 1.0);
@@ -229,6 +251,14 @@ void LANDWARD_MARCH(ModelState& s, int IREC) {
   s.HRMS[1] = s.HRMS1;
   s.SIGMA[1] = s.HRMS1 / s.RT8;
   s.H[1] = s.WSETUP[1] + s.HSTILL[1];
+  // the waves enter through node 1: it must lie under water
+  if (!(s.H[1] > EPS1)) {
+    STOP("LANDWARD_MARCH: the seaward boundary is not under water in record " + std::to_string(IREC) +
+         ": the mean depth at node 1, WSETUP(1)+HSTILL(1) = " + number(s.H[1]) + " m, is not above " +
+         number(EPS1) + " m\n");
+  }
+  check_finite(IREC, 1, s.H[1], "mean water depth (H)");
+  check_finite(IREC, 1, s.SIGMA[1], "wave height (SIGMA)");
   s.SIGOH[1] = s.SIGMA[1] / s.H[1];
   WAVE_LINEAR(s, 1, s.H[1], 0.0);
 

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "model/hydro/hydro.h"
+#include "model/state/stop.h"
 
 namespace {
 
@@ -12,7 +15,21 @@ constexpr double GAMMA_SCALE = 0.9f;   // 0.89999997615814209
 constexpr double HM_SHAPE = 0.88;      // shape factor of the breaker height
 constexpr double ALL_BREAKING = 0.99999;  // (Hr/Hm)**2 from which every wave breaks
 constexpr double Q_TOL = 1e-6;            // largest change of Q that ends the Newton iteration
-constexpr int Q_SAFETY_CAP = 200;         // never reached in practice; stops a NaN loop
+// Newton steps allowed for Q. The iteration converges in a few steps for any
+// 0 < b < 1 (halving keeps Q positive); reaching the cap means the wave
+// height or the breaker height was not a usable number.
+constexpr int Q_MAX_ITERATIONS = 1000;
+
+std::string number(double v) {
+  char t[32];
+  std::snprintf(t, sizeof t, "%.6g", v);
+  return t;
+}
+
+[[noreturn]] void fail(const ModelState& s, int J, const std::string& what) {
+  STOP("WAVE_BREAK: " + what + " at node " + std::to_string(J) + " in record " + std::to_string(s.IREC) +
+       "\n");
+}
 
 }  // namespace
 
@@ -29,6 +46,11 @@ void WAVE_BREAK(ModelState& s, int J, double h, double Hr) {
     // deep-water wave height estimated by deshoaling and derefracting node 1
     const double C0 = s.GACC * s.TPER / s.PI2;
     const double sin0 = C0 * s.SINTH[1] / s.CPH[1];
+    if (!(std::abs(sin0) <= 1.0)) {
+      STOP("WAVE_BREAK: the wave angle " + number(s.WANG1) + " deg of record " + std::to_string(s.IREC) +
+           " at the seaward boundary has no deep-water equivalent (C0*SINTH(1)/CPH(1) = " + number(sin0) +
+           "), so the breaker ratio cannot be computed from it (GAMMA < 0)\n");
+    }
     const double K = std::sqrt(s.CGRAT[1] * s.COSTH[1] * s.CPH[1] / (0.5 * C0 * std::cos(std::asin(sin0))));
     gamma = GAMMA_BASE + GAMMA_RANGE * std::tanh(GAMMA_SCALE * s.HRMS1 * K);
   }
@@ -48,12 +70,15 @@ void WAVE_BREAK(ModelState& s, int J, double h, double Hr) {
   } else {
     // Newton on 1 - Q + b ln Q = 0; halve Q instead of stepping to Q <= 0
     Q = 0.5 * b;
-    for (int it = 0; it < Q_SAFETY_CAP; ++it) {
+    for (int it = 1;; ++it) {
       double Qn = Q - (1.0 - Q + b * std::log(Q)) / (b / Q - 1.0);
       if (Qn <= 0.0) Qn = 0.5 * Q;
       const double change = std::abs(Qn - Q);
       Q = Qn;
       if (change <= Q_TOL) break;
+      if (!std::isfinite(Q)) fail(s, J, "non-finite fraction of breaking waves");
+      if (it >= Q_MAX_ITERATIONS)
+        fail(s, J, "no convergence of the fraction of breaking waves after " + std::to_string(it) + " iterations");
     }
     Hd = Hm;
   }

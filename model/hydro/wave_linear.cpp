@@ -1,11 +1,31 @@
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "model/hydro/hydro.h"
+#include "model/state/stop.h"
 
 namespace {
 
-constexpr double KH_TOL = 1e-7;     // largest change of kh that ends the Newton iteration
-constexpr int KH_SAFETY_CAP = 200;  // never reached from the first guesses used; stops a NaN loop
+constexpr double KH_TOL = 1e-7;  // largest change of kh that ends the Newton iteration
+// Newton steps allowed for kh. Without a current the iteration converges in a
+// handful of steps from any positive guess; with a strong opposing current
+// the Doppler-shifted relation may have no root, and the run stops here
+// instead of going on with an unconverged wave number.
+constexpr int KH_MAX_ITERATIONS = 1000;
+
+[[noreturn]] void fail(const ModelState& s, int J, const std::string& what) {
+  STOP("WAVE_LINEAR: " + what + " at node " + std::to_string(J) + " in record " + std::to_string(s.IREC) +
+       "\n");
+}
+
+// One Newton step has been taken; stops on a non-finite kh or when the step
+// count runs out.
+void check_step(const ModelState& s, int J, double x, int steps) {
+  if (!std::isfinite(x)) fail(s, J, "non-finite wave number");
+  if (steps >= KH_MAX_ITERATIONS)
+    fail(s, J, "no convergence of the dispersion relation after " + std::to_string(steps) + " iterations");
+}
 
 }  // namespace
 
@@ -23,18 +43,19 @@ void WAVE_LINEAR(ModelState& s, int J, double h, double UC) {
   double omega;
   if (s.IWCI == 0 || UC == 0.0) {
     // x tanh x = y
-    for (int it = 0; it < KH_SAFETY_CAP; ++it) {
+    for (int it = 1;; ++it) {
       const double cth = 1.0 / std::tanh(x);
       const double xn = x - (x - y * cth) / ((cth * cth - 1.0) * y + 1.0);
       const double change = std::abs(xn - x);
       x = xn;
       if (change <= KH_TOL) break;
+      check_step(s, J, x, it);
     }
     omega = s.PI2 / s.TPER;
   } else {
     // Doppler-shifted relation x = (1 - a x)^2 y coth x, a x = k U / omega_a
     const double a = UC * s.TPER / s.PI2 / (h * h);
-    for (int it = 0; it < KH_SAFETY_CAP; ++it) {
+    for (int it = 1;; ++it) {
       const double cth = 1.0 / std::tanh(x);
       const double b = 1.0 - a * x;
       const double xn =
@@ -42,6 +63,7 @@ void WAVE_LINEAR(ModelState& s, int J, double h, double UC) {
       const double change = std::abs(xn - x);
       x = xn;
       if (change <= KH_TOL) break;
+      check_step(s, J, x, it);
     }
     omega = std::sqrt(s.GACC * x * std::tanh(x) / h);  // intrinsic frequency
   }
@@ -65,6 +87,13 @@ void WAVE_LINEAR(ModelState& s, int J, double h, double UC) {
       s.WKSIN = s.WKNUM * s.SINTH[1];
     } else {
       s.SINTH[J] = s.WKSIN / s.WKNUM;  // alongshore wave number kept from node 1
+      if (!(std::abs(s.SINTH[J]) <= 1.0)) {
+        // the alongshore wave number of node 1 exceeds the local one: no
+        // refracted wave exists here (a basin deeper than the boundary)
+        char v[32];
+        std::snprintf(v, sizeof v, "%.6g", s.SINTH[J]);
+        fail(s, J, std::string("no refracted wave angle (Snell's law gives sin = ") + v + ")");
+      }
       s.COSTH[J] = std::cos(std::asin(s.SINTH[J]));
     }
     const double sn = s.SINTH[J];

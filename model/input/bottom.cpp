@@ -10,6 +10,16 @@ namespace {
 // round(x) for counts that may not fit an int: halves away from zero.
 long long nint_ll(double x) { return static_cast<long long>(x >= 0.0 ? x + 0.5 : x - 0.5); }
 
+constexpr long long MIN_NODES = 3;  // smallest grid: one interior node
+
+// round(x) as a smoothing half-width in nodes. A window never reaches beyond
+// the grid, so widths of more than NN nodes act as NN and are stored so.
+int nodes(double x) {
+  if (!(x <= NN)) return NN;
+  if (!(x >= -NN)) return -NN;
+  return NINT(x);
+}
+
 // Finds, for node positions taken in increasing order, the first input
 // segment k (1..n-1) with X(k) < x <= X(k+1). When the points never go
 // seaward the segments do not overlap and the answer only moves landward, so
@@ -96,13 +106,6 @@ void BOTTOM(ModelState& s) {
     }
   }
 
-  s.DXDX = DX * DX;
-  s.DXD2 = 0.5 * DX;
-  s.DX2 = 2.0 * DX;
-  s.NSMOOTH = NINT(s.HRMS1 / DX) + 1;
-  if (s.IPROFL == 1 && s.IPRM == 1) s.NSMOOTH = NINT(2.0 * s.DN50 / DX) + NINT(s.HRMS1 / DX) + 1;
-  s.NTAPER = NINT(s.HRMS1 / (2.0 * DX)) + 1;
-
   // the landward node never lies beyond the last input point
   const double xend = s.XBINP[NBINP];
   const double r = xend / DX;
@@ -111,12 +114,31 @@ void BOTTOM(ModelState& s) {
     const long long n = nint_ll(r);
     jmax = static_cast<double>(n) * DX > xend ? n : n + 1;
   }
+  // the profile must reach landward of the seaward boundary
+  if (!(xend > 0.0)) {
+    STOP("\nData input is stopped because the landward bottom point XBINP(NBINP) = " +
+         fixed_format::D(xend, 11, 4) + " is not landward of the seaward boundary at x = 0\n");
+  }
   if (jmax > NN) {
     STOP("\n End Node =" + fixed_format::I(jmax, 8) + "; NN =" + fixed_format::I(NN, 8) +
          "\n Bottom length is too long.\n Cut it, or change PARAMETER NN.\n");
   }
-  const int JMAX = static_cast<int>(std::max<long long>(jmax, INT_MIN));
+  // centred slopes and the landward march need at least one interior node
+  if (jmax < MIN_NODES) {
+    STOP("\nData input is stopped because the bottom profile gives only" + fixed_format::I(jmax, 8) +
+         " nodes: XBINP(NBINP) =" + fixed_format::D(xend, 11, 4) + " with DX =" + fixed_format::D(DX, 11, 4) +
+         "; at least" + fixed_format::I(MIN_NODES, 2) + " nodes are needed\n");
+  }
+  const int JMAX = static_cast<int>(jmax);
   s.JMAX = JMAX;
+
+  s.DXDX = DX * DX;
+  s.DXD2 = 0.5 * DX;
+  s.DX2 = 2.0 * DX;
+  // HRMS1/DX is at most NN (the reader's wave height check)
+  s.NSMOOTH = NINT(s.HRMS1 / DX) + 1;
+  if (s.IPROFL == 1 && s.IPRM == 1) s.NSMOOTH = nodes(2.0 * s.DN50 / DX) + NINT(s.HRMS1 / DX) + 1;
+  s.NTAPER = NINT(s.HRMS1 / (2.0 * DX)) + 1;
 
   for (int j = 1; j <= JMAX; ++j) s.XB[j] = (j - 1) * DX;
 

@@ -75,6 +75,8 @@ class Lines {
     const std::string_view f = fixed_field::columns(line_, col, FIELD_COLS);
     const auto v = fixed_field::real(f, implied);
     if (!v) bad_field(col, FIELD_COLS, f, "is not a number");
+    // an exponent beyond the range of a double reads as infinity
+    if (!std::isfinite(*v)) bad_field(col, FIELD_COLS, f, "is out of range");
     return *v;
   }
 
@@ -158,6 +160,18 @@ void check_period(int i, double tp) {
   if (!(tp > 0.0)) {
     STOP("\nData input is stopped because the wave period of interval " + std::to_string(i) +
          " is not positive: TPBC(" + std::to_string(i) + ") = " + trimmed_D(tp) + "\n");
+  }
+}
+
+// A record without waves has no velocity scale (the bottom stress and the
+// normalised currents divide by it), and a wave height of more nodes than
+// the largest grid cannot be turned into a smoothing width.
+void check_wave_height(int i, double hrms, double DX) {
+  const double most = NN * DX;
+  if (!(hrms > 0.0 && hrms <= most)) {
+    STOP("\nData input is stopped because the rms wave height of interval " + std::to_string(i) +
+         " is out of range: HRMSBC(" + std::to_string(i) + ") = " + trimmed_D(hrms) +
+         " must be positive and at most NN*DX = " + trimmed_D(most) + "\n");
   }
 }
 
@@ -321,7 +335,10 @@ void read_waves_and_water_level(ModelState& s, Lines& in) {
     check_count("NSURG", s.NSURG, true);
     read_point_series(s, in);
   }
-  for (int i = 1; i <= s.NTIME; ++i) check_period(i, s.TPBC[i]);
+  for (int i = 1; i <= s.NTIME; ++i) {
+    check_period(i, s.TPBC[i]);
+    check_wave_height(i, s.HRMSBC[i], s.DX);
+  }
 }
 
 // Record 1 becomes current; oblique incidence switches off the wave and
@@ -340,7 +357,17 @@ void make_first_record_current(ModelState& s) {
   }
 }
 
+// Oblique incidence in any record: the records' angles are all known before
+// the bottom points are read, and every oblique record needs a positive
+// friction factor on every segment.
+bool any_oblique(const ModelState& s) {
+  for (int i = 1; i <= s.NTIME; ++i)
+    if (s.WANGBC[i] != 0.0) return true;
+  return false;
+}
+
 void read_bottom(ModelState& s, Lines& in) {
+  const bool oblique = any_oblique(s);
   s.NBINP = read_integer(in, "NBINP");
   const bool hard = s.IPRM == 1 || s.ISEDAV == 1;
   if (hard) {
@@ -365,7 +392,7 @@ void read_bottom(ModelState& s, Lines& in) {
     s.XBINP[j] = in.real(1, VALUE_DECIMALS);
     s.ZBINP[j] = in.real(2, VALUE_DECIMALS);
     s.FBINP[j - 1] = in.real(3, VALUE_DECIMALS);
-    if (s.IOBL == 1 && s.FBINP[j - 1] <= 0.0) {
+    if (oblique && s.FBINP[j - 1] <= 0.0) {
       STOP("\nBottom Friction Factor FBINP(J-1)=" + D(s.FBINP[j - 1], FIELD_COLS, VALUE_DECIMALS) +
            "for (J-1) =" + I(j - 1, 4) + "\nFor obliquely incident   waves, FBINP must be positive\n");
     }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "model/hydro/tests/hydro_test_state.h"
+#include "model/state/stop.h"
 
 namespace {
 
@@ -456,6 +458,169 @@ TEST_F(LandwardMarchTest, LandwardWaterBodyIsMarchedToTheGridEnd) {
   VELOCITY_STATS(s);
   for (int j : {1, 61, 67, 101}) EXPECT_TRUE(std::isfinite(s.UMN[j]) && std::isfinite(s.UMNR[j])) << j;
   for (int j = 62; j <= 66; ++j) EXPECT_EQ(s.UMN[j], 9.0) << j;
+}
+
+// The message of the Stop that LANDWARD_MARCH throws for record IREC, or
+// "(no stop)".
+std::string march_stop(ModelState& s, int IREC) {
+  s.IREC = IREC;  // as the time loop sets it for the local formulas
+  try {
+    LANDWARD_MARCH(s, IREC);
+  } catch (const Stop& e) {
+    return e.msg;
+  }
+  return "(no stop)";
+}
+
+// Waves enter through node 1, so it must be under water by more than EPS1;
+// a boundary on or above the water line stops the run naming the record.
+struct BoundaryCase {
+  const char* name;
+  double z1, swl, setup;
+  bool stops;
+};
+class SeawardBoundary : public LandwardMarchTest, public ::testing::WithParamInterface<BoundaryCase> {};
+TEST_P(SeawardBoundary, MustLieUnderWater) {
+  const auto& c = GetParam();
+  auto& s = *s_;
+  set_waves(s, PERIOD, 0.5);
+  set_profile(s, 101, 1.0, plane(c.z1, 0.02), 0.0025, c.swl);
+  s.GAMMA = 0.7;
+  s.WSETUP[1] = c.setup;
+  const std::string msg = march_stop(s, 3);
+  if (!c.stops) {
+    EXPECT_EQ(msg, "(no stop)");
+    return;
+  }
+  EXPECT_EQ(msg.rfind("LANDWARD_MARCH: the seaward boundary is not under water in record 3: the mean depth at "
+                      "node 1, WSETUP(1)+HSTILL(1) = ",
+                      0),
+            0u)
+      << msg;
+  EXPECT_NE(msg.find(" m, is not above 0.001 m\n"), std::string::npos) << msg;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Depths, SeawardBoundary,
+    ::testing::Values(BoundaryCase{"dry_boundary", 0.5, 0.0, 0.0, true},
+                      BoundaryCase{"depth_exactly_eps1", -0.001, 0.0, 0.0, true},
+                      BoundaryCase{"set_down_dries_it", -0.3, 0.0, -0.4, true},
+                      BoundaryCase{"just_under_water", -0.0011, 0.0, 0.0, false},
+                      BoundaryCase{"storm_tide_floods_it", 0.5, 1.5, 0.0, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(LandwardMarchTest, BoundaryDepthInMessage) {
+  auto& s = beach(0.7, 0.0025);
+  s.WSETUP[1] = -6.5;  // 6 m still-water depth
+  EXPECT_EQ(march_stop(s, 2),
+            "LANDWARD_MARCH: the seaward boundary is not under water in record 2: the mean depth at node 1, "
+            "WSETUP(1)+HSTILL(1) = -0.5 m, is not above 0.001 m\n");
+}
+
+// A value that is not a number in the inputs of a node (bottom, friction) or
+// of the record (wind) stops the march at the first node it reaches, naming
+// that node and the record, instead of carrying NaN landward into the report.
+struct PoisonCase {
+  const char* name;
+  std::function<void(ModelState&)> set;
+  const char* where;
+};
+class NonFiniteInput : public LandwardMarchTest, public ::testing::WithParamInterface<PoisonCase> {};
+TEST_P(NonFiniteInput, StopsAtTheNode) {
+  auto& s = beach(0.6, 0.0025);
+  GetParam().set(s);
+  const std::string msg = march_stop(s, 3);
+  const bool named = msg.rfind("WAVE_LINEAR: non-finite", 0) == 0 || msg.rfind("LANDWARD_MARCH: non-finite", 0) == 0;
+  EXPECT_TRUE(named) << msg;
+  EXPECT_NE(msg.find(GetParam().where), std::string::npos) << msg;
+}
+constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
+INSTANTIATE_TEST_SUITE_P(
+    Poison, NonFiniteInput,
+    ::testing::Values(PoisonCase{"still_water_depth", [](ModelState& s) { s.HSTILL[40] = NOT_A_NUMBER; },
+                                 " at node 40 in record 3\n"},
+                      PoisonCase{"friction", [](ModelState& s) { s.FB2[40] = NOT_A_NUMBER; },
+                                 " at node 40 in record 3\n"},
+                      PoisonCase{"friction_oblique",
+                                 [](ModelState& s) {
+                                   set_waves(s, PERIOD, 0.5, 15.0);
+                                   s.FB2[40] = NOT_A_NUMBER;
+                                 },
+                                 " at node 40 in record 3\n"},
+                      PoisonCase{"cross_shore_wind",
+                                 [](ModelState& s) {
+                                   s.IWND = 1;
+                                   s.WTAUX[3] = NOT_A_NUMBER;
+                                 },
+                                 " at node 2 in record 3\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(LandwardMarchTest, InfiniteBoundaryWaveHeightStopsAtNodeOne) {
+  auto& s = beach(0.6, 0.0025);
+  s.HRMS1 = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(march_stop(s, 1), "LANDWARD_MARCH: non-finite wave height (SIGMA) at node 1 in record 1\n");
+}
+
+// Neither the seaward segment nor the landward water body touches a node
+// beyond JMAX, also when both end exactly at the grid end.
+NodeArray ModelState::*const MARCH_WRITES[] = {
+    &ModelState::H,     &ModelState::SIGMA, &ModelState::WSETUP, &ModelState::HRMS,  &ModelState::SIGOH,
+    &ModelState::CPH,   &ModelState::CGRAT, &ModelState::TNODE,  &ModelState::SINTH, &ModelState::COSTH,
+    &ModelState::SXXG,  &ModelState::SXYG,  &ModelState::EFLUX,  &ModelState::QBRK,  &ModelState::BRF,
+    &ModelState::DBRK,  &ModelState::DFRIC, &ModelState::TAUBX,  &ModelState::TAUBY, &ModelState::GBXF,
+    &ModelState::GBYF,  &ModelState::GFF,   &ModelState::RQF,    &ModelState::RFX,   &ModelState::RFY,
+    &ModelState::RFE,   &ModelState::RBETA, &ModelState::USEEP,  &ModelState::SSEEP, &ModelState::QSEEP,
+    &ModelState::DSEEP, &ModelState::VMN};
+constexpr double SENTINEL = 12345.0;
+
+void mark_node(ModelState& s, int j) {
+  for (auto a : MARCH_WRITES) (s.*a)[j] = SENTINEL;
+}
+int arrays_changed_at(const ModelState& s, int j) {
+  int n = 0;
+  for (auto a : MARCH_WRITES) n += (s.*a)[j] != SENTINEL;
+  return n;
+}
+
+TEST_F(LandwardMarchTest, MarchStaysWithinTheGrid) {
+  // a flat submerged bottom: oblique waves with roller over a stone layer
+  // reach the grid end
+  auto& s = *s_;
+  set_waves(s, PERIOD, 0.5, 10.0);
+  set_profile(s, 101, 1.0, [](double) { return -3.0; }, 0.0025);
+  s.GAMMA = 0.7;
+  s.IRLR = 1;
+  s.BETA0 = 0.1;
+  permeable(s);
+  mark_node(s, 102);
+  LANDWARD_MARCH(s, 1);
+  EXPECT_EQ(s.JR, 101);
+  EXPECT_EQ(arrays_changed_at(s, 102), 0);
+
+  // the basin behind a structure, its first node at the grid end or before it
+  for (int JSL : {101, 67}) {
+    StatePtr p = new_state();
+    auto& t = *p;
+    set_constants(t);
+    set_waves(t, PERIOD, 0.5);
+    set_profile(t, 101, 1.0, structure, 0.0025, -0.2);
+    t.GAMMA = 0.7;
+    t.ILSWL = 1;
+    t.SWLAND[1] = -1.0;
+    for (int M = JSL; M <= t.JMAX; ++M) t.HSTILL[M] = t.SWLAND[1] - t.ZB[M];
+    t.JSL = JSL;
+    t.JSLM1 = JSL - 1;
+    mark_node(t, 102);
+    LANDWARD_MARCH(t, 1);
+    t.JWD = t.JR;
+    t.JDRY = t.JSLM1;
+    t.HWD[t.JDRY] = 0.05;
+    t.SIGWD[t.JDRY] = 0.04;
+    t.PWET[t.JDRY] = 0.4;
+    LANDWARD_WATER_BODY(t, 1);
+    EXPECT_EQ(t.ISEG2, 1) << JSL;
+    EXPECT_EQ(t.JSEGEND, 101) << JSL;
+    EXPECT_EQ(arrays_changed_at(t, 102), 0) << JSL;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "model/hydro/tests/hydro_test_state.h"
+#include "model/state/stop.h"
 
 namespace {
 
@@ -117,6 +120,50 @@ TEST_F(WaveBreakTest, ComputedBreakerRatioFromDeepWaterHeight) {
   WAVE_BREAK(s, 2, h, Hr);
   EXPECT_NEAR(s.QBRK[2] / Q_expected, 1.0, 1e-12);
   EXPECT_NEAR(s.DBRK[2] / D_expected, 1.0, 1e-12);
+}
+
+// GAMMA < 0 refracts node 1 out to deep water. A 10 s wave at 25 degrees in
+// 4 m of water has C0 sin(25)/C(1) ~ 1.09: no deep-water angle exists, and
+// the run stops naming the record and the angle; 10 degrees is fine.
+TEST_F(WaveBreakTest, ComputedBreakerRatioNeedsADeepWaterAngle) {
+  auto& s = *s_;
+  s.GAMMA = -1.0;
+  s.IREC = 4;
+  set_waves(s, 10.0, 1.0, 10.0);
+  WAVE_LINEAR(s, 1, 4.0, 0.0);
+  WAVE_BREAK(s, 1, 4.0, 1.0);
+  EXPECT_GT(s.QBRK[1], 0.0);
+
+  set_waves(s, 10.0, 1.0, 25.0);
+  WAVE_LINEAR(s, 1, 4.0, 0.0);
+  std::string msg = "(no stop)";
+  try {
+    WAVE_BREAK(s, 1, 4.0, 1.0);
+  } catch (const Stop& e) {
+    msg = e.msg;
+  }
+  EXPECT_EQ(msg.rfind("WAVE_BREAK: the wave angle 25 deg of record 4 at the seaward boundary has no deep-water "
+                      "equivalent (C0*SINTH(1)/CPH(1) = 1.0",
+                      0),
+            0u)
+      << msg;
+}
+
+// A wave height that is not a number stops in the breaking iteration instead
+// of leaving a NaN fraction of breaking waves.
+TEST_F(WaveBreakTest, NonFiniteWaveHeightStops) {
+  auto& s = *s_;
+  s.GAMMA = 0.7;
+  s.IREC = 2;
+  WAVE_LINEAR(s, 1, 2.0, 0.0);
+  WAVE_LINEAR(s, 9, 2.0, 0.0);
+  std::string msg = "(no stop)";
+  try {
+    WAVE_BREAK(s, 9, 2.0, std::numeric_limits<double>::quiet_NaN());
+  } catch (const Stop& e) {
+    msg = e.msg;
+  }
+  EXPECT_EQ(msg, "WAVE_BREAK: non-finite fraction of breaking waves at node 9 in record 2\n");
 }
 
 }  // namespace

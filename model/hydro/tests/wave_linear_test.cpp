@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "model/hydro/tests/hydro_test_state.h"
+#include "model/state/stop.h"
 
 namespace {
 
@@ -149,6 +152,46 @@ TEST_F(WaveLinearTest, ObliqueWavesRefractBySnellsLaw) {
     EXPECT_NEAR(s.FSXY, n * s.SINTH[j] * s.COSTH[j], 1e-15) << j;
     EXPECT_NEAR(s.FEF, n * s.CPH[j] * s.TNODE[j] * s.COSTH[j], 1e-12) << j;
   }
+}
+
+// The message of the Stop that `run` throws, or "(no stop)".
+template <class F>
+std::string stop_of(F run) {
+  try {
+    run();
+  } catch (const Stop& e) {
+    return e.msg;
+  }
+  return "(no stop)";
+}
+
+// A depth or current that is not a number cannot give a wave number: the run
+// stops naming the node and the record instead of marching on with NaN.
+TEST_F(WaveLinearTest, NonFiniteDepthOrCurrentStops) {
+  auto& s = *s_;
+  set_waves(s, 8.0, 1.0);
+  s.IREC = 3;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(stop_of([&] { WAVE_LINEAR(s, 1, nan, 0.0); }), "WAVE_LINEAR: non-finite wave number at node 1 in record 3\n");
+  WAVE_LINEAR(s, 1, 5.0, 0.0);
+  s.IWCI = 1;
+  EXPECT_EQ(stop_of([&] { WAVE_LINEAR(s, 57, 2.0, nan); }),
+            "WAVE_LINEAR: non-finite wave number at node 57 in record 3\n");
+}
+
+// Oblique waves entering water deeper than at node 1 can have a local wave
+// number below the alongshore one of node 1: Snell's law has no angle there.
+TEST_F(WaveLinearTest, NoRefractedAngleStops) {
+  auto& s = *s_;
+  set_waves(s, 8.0, 1.0, 60.0);
+  s.IREC = 2;
+  WAVE_LINEAR(s, 1, 1.0, 0.0);
+  WAVE_LINEAR(s, 2, 1.2, 0.0);  // a little deeper: sin grows but stays below 1
+  EXPECT_LT(s.SINTH[2], 1.0);
+  EXPECT_GT(s.SINTH[2], s.SINTH[1]);
+  const std::string msg = stop_of([&] { WAVE_LINEAR(s, 3, 20.0, 0.0); });
+  EXPECT_EQ(msg.rfind("WAVE_LINEAR: no refracted wave angle (Snell's law gives sin = ", 0), 0u) << msg;
+  EXPECT_NE(msg.find(") at node 3 in record 2\n"), std::string::npos) << msg;
 }
 
 }  // namespace

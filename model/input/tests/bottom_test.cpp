@@ -73,6 +73,71 @@ TEST(Bottom, GridBeyondCapacityStops) {
   }
 }
 
+// The grid needs an interior node: a profile that ends at or seaward of the
+// boundary, or within two node spacings of it, stops before any node is built.
+struct ShortCase {
+  const char* name;
+  double DX, xend;
+  const char* want;
+};
+class ShortGrid : public ::testing::TestWithParam<ShortCase> {};
+TEST_P(ShortGrid, Stops) {
+  const auto& c = GetParam();
+  StatePtr s = new_state();
+  profile(*s, c.DX, {{0, -2, 0}, {c.xend, 3, 0.01}});
+  s->XB[2] = 7.0;
+  try {
+    BOTTOM(*s);
+    FAIL() << "no stop";
+  } catch (const Stop& e) {
+    EXPECT_EQ(e.msg, c.want);
+  }
+  EXPECT_EQ(s->XB[2], 7.0);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShortGrid,
+    ::testing::Values(
+        ShortCase{"seaward_of_the_boundary", 1.0, -20.0,
+                  "\nData input is stopped because the landward bottom point XBINP(NBINP) = -0.2000D+02 is not "
+                  "landward of the seaward boundary at x = 0\n"},
+        ShortCase{"on_the_boundary", 1.0, 0.0,
+                  "\nData input is stopped because the landward bottom point XBINP(NBINP) =  0.0000D+00 is not "
+                  "landward of the seaward boundary at x = 0\n"},
+        // the reader's end nudge moves a point at x = 0 to 0.0001 m: one node
+        ShortCase{"nudged_off_the_boundary", 1.0, 0.0001,
+                  "\nData input is stopped because the bottom profile gives only       1 nodes: XBINP(NBINP) = "
+                  "0.1000D-03 with DX = 0.1000D+01; at least 3 nodes are needed\n"},
+        ShortCase{"two_nodes", 1.0, 1.5,
+                  "\nData input is stopped because the bottom profile gives only       2 nodes: XBINP(NBINP) = "
+                  "0.1500D+01 with DX = 0.1000D+01; at least 3 nodes are needed\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Bottom, ThreeNodesAreEnough) {
+  StatePtr s = new_state();
+  profile(*s, 1.0, {{0, -2, 0}, {2.0001, -1, 0.01}});
+  BOTTOM(*s);
+  EXPECT_EQ(s->JMAX, 3);
+  EXPECT_DOUBLE_EQ(s->BSLOPE[2], (s->ZB[3] - s->ZB[1]) / 2.0);
+}
+
+// A stone diameter of more nodes than any grid holds smooths over the whole
+// grid, as a width of NN does, without overflowing the node count.
+TEST(Bottom, HugeStoneDiameterSmoothsOverTheWholeGrid) {
+  StatePtr a = new_state(), b = new_state();
+  for (ModelState* s : {a.get(), b.get()}) {
+    profile(*s, 1.0, {{0, -2, 0}, {20.3, 3, 0.01}});
+    hard_bottom(*s, {{0, -2}, {20.3, -3}});
+    s->IPROFL = 1;
+    s->HRMS1 = 0.5;
+  }
+  a->DN50 = 1e300;
+  b->DN50 = NN / 2.0;
+  BOTTOM(*a);
+  BOTTOM(*b);
+  EXPECT_EQ(a->NSMOOTH, b->NSMOOTH);
+  for (int j = 1; j <= a->JMAX; ++j) EXPECT_EQ(a->ZB[j], b->ZB[j]) << j;
+}
+
 struct ShoreCase {
   const char* name;
   std::array<std::array<double, 3>, 4> pts;

@@ -75,6 +75,17 @@ INSTANTIATE_TEST_SUITE_P(
                   }),
                   "\nBottom Friction Factor FBINP(J-1)=-0.1000D-01for (J-1) =   1\n"
                   "For obliquely incident   waves, FBINP must be positive\n"},
+        // every record is checked: a later oblique record needs friction too
+        CheckCase{"C6_later_joint_record_oblique", with([](Infile& f) {
+                    f.IJOINT = 1; f.joint[1][5] = -5; f.bottom[2][2] = 0;
+                  }),
+                  "\nBottom Friction Factor FBINP(J-1)= 0.0000D+00for (J-1) =   2\n"
+                  "For obliquely incident   waves, FBINP must be positive\n"},
+        CheckCase{"C6_later_interval_oblique", with([](Infile& f) {
+                    f.waves = {{0, 8, 1, 0}, {3600, 8, 1, 0}, {7200, 8, 1, 30}}; f.bottom[1][2] = 0;
+                  }),
+                  "\nBottom Friction Factor FBINP(J-1)= 0.0000D+00for (J-1) =   1\n"
+                  "For obliquely incident   waves, FBINP must be positive\n"},
         CheckCase{"C7_wind_start", with([](Infile& f) { f.IWND = 1; f.wind[0][0] = 5; }),
                   "\nData input is stopped because the start time of        wind data is NOT ZERO\n\n"},
         CheckCase{"C8_wind_end", with([](Infile& f) { f.IWND = 1; f.wind[1][0] = 7200.1; }),
@@ -151,6 +162,19 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"period_zero_in_table", with([](Infile& f) { f.IJOINT = 1; f.joint[1][1] = 0; }),
                   "\nData input is stopped because the wave period of interval 2 is not positive: "
                   "TPBC(2) = 0.0000D+00\n"},
+        CheckCase{"wave_height_zero", with([](Infile& f) { f.IJOINT = 1; f.joint[1][2] = 0; }),
+                  "\nData input is stopped because the rms wave height of interval 2 is out of range: "
+                  "HRMSBC(2) = 0.0000D+00 must be positive and at most NN*DX = 0.2000D+06\n"},
+        CheckCase{"wave_height_negative_mean", with([](Infile& f) {
+                    f.DX = 0.5; f.waves = {{0, 8, 1, 0}, {3600, 8, -1.5, 0}, {7200, 8, 1, 0}};
+                  }),
+                  "\nData input is stopped because the rms wave height of interval 1 is out of range: "
+                  "HRMSBC(1) = -0.2500D+00 must be positive and at most NN*DX = 0.1000D+06\n"},
+        CheckCase{"wave_height_beyond_any_grid", with([](Infile& f) {
+                    f.DX = 0.0001; f.IJOINT = 1; f.joint[0][2] = 20.0001;
+                  }),
+                  "\nData input is stopped because the rms wave height of interval 1 is out of range: "
+                  "HRMSBC(1) = 0.2000D+02 must be positive and at most NN*DX = 0.2000D+02\n"},
         CheckCase{"period_mean_not_positive", with([](Infile& f) {
                     f.waves = {{0, 8, 1, 0}, {3600, -8, 1, 0}, {7200, 8, 1, 0}};
                   }),
@@ -166,6 +190,8 @@ TEST(InputCheckEdges, ValuesOnTheLimitPass) {
       with([](Infile& f) { f.bottom[1][2] = 0; f.bottom[2][2] = -1; }),  // normal incidence: any friction
       with([](Infile& f) { f.NBINP = 30000; }),  // C5 passes; the missing points are then an input error
       with([](Infile& f) { f.IJOINT = 1; f.NWAVE = 0; f.joint.clear(); }),
+      with([](Infile& f) { f.IJOINT = 1; f.DX = 0.0001; f.joint[0][2] = 20; }),  // HRMS = NN*DX
+      with([](Infile& f) { f.IJOINT = 1; f.joint[0][2] = 1e-4; }),
   };
   for (const auto& f : cases) {
     StatePtr s = new_state();
@@ -204,6 +230,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "infile: line 22, columns 12-22: \"1.2x\" is not a number (the bottom point 2 of 3)"},
         ErrorCase{"not_a_number_in_dx", 10, "    1..0000", 0,
                   "infile: line 10, columns 1-11: \"1..0000\" is not a number (DX)"},
+        ErrorCase{"exponent_beyond_double", 10, "   1.0E+999", 0,
+                  "infile: line 10, columns 1-11: \"1.0E+999\" is out of range (DX)"},
+        ErrorCase{"negative_overflow", 22, "    50.0000-1.0D+400     0.0020", 0,
+                  "infile: line 22, columns 12-22: \"-1.0D+400\" is out of range (the bottom point 2 of 3)"},
         ErrorCase{"missing_bottom_point", 0, "", 4,
                   "infile: line 24: end of file, expected the bottom point 4 of 4"}),
     [](const auto& p) { return std::string(p.param.name); });
