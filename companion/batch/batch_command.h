@@ -5,5 +5,9 @@ namespace CLI {
 class App;
 }
 
-// Adds `batch [--jobs N] infileList` to the program's command line.
+// Adds `batch [--jobs N] infileList` to the program's command line. Its
+// callback runs the parallel batch (companion/batch/parallel_batch.h); a
+// non-zero batch status is thrown as CLI::RuntimeError(status), which
+// CLI11_PARSE (App::exit) turns into the program's exit status without a
+// message.
 void add_batch_command(CLI::App& app);

@@ -1,0 +1,505 @@
+// The parallel batch runner (POSIX): private folders, models started with
+// posix_spawn, results moved into place by rename once a case has ended.
+#include "companion/batch/parallel_batch.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <system_error>
+
+#include "model/state/stop.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* MODEL_PROGRAM = "VORLAX_Runup";
+constexpr const char* WORK_TEMPLATE = ".vorlax-batch-XXXXXX";
+constexpr int POLL_MS = 200;            // longest wait between looks at the running models
+constexpr int GRACE_MS = 5000;          // time a signalled model gets before SIGKILL
+constexpr const char* MODEL_FILES[] = {"infile", "ODOC", "OBPROF", "OSETUP"};
+
+std::string errno_text(int e) { return std::strerror(e); }
+
+bool is_executable_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The model program: as given, else beside the running program, else on PATH.
+std::string find_model(const std::string& given) {
+  if (!given.empty()) return is_executable_file(given) ? given : std::string{};
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::string beside = (self.parent_path() / MODEL_PROGRAM).string();
+    if (is_executable_file(beside)) return beside;
+  }
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return {};
+  std::string_view dirs = path;
+  while (true) {
+    const auto colon = dirs.find(':');
+    const std::string_view dir = dirs.substr(0, colon);
+    const std::string candidate = (dir.empty() ? std::string(".") : std::string(dir)) + '/' + MODEL_PROGRAM;
+    if (is_executable_file(candidate)) return candidate;
+    if (colon == std::string_view::npos) return {};
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Blocks the signals the batch waits for while it runs, so that they arrive
+// only in wait(): a case being moved into place is never cut short. Restores
+// the caller's signal mask and SIGCHLD action at the end, dropping what is
+// still pending.
+class SignalGate {
+ public:
+  SignalGate() {
+    sigemptyset(&set_);
+    for (int sig : {SIGCHLD, SIGINT, SIGTERM, SIGHUP}) sigaddset(&set_, sig);
+    pthread_sigmask(SIG_BLOCK, &set_, &old_mask_);
+    // an ignored SIGCHLD would reap the models before we see how they ended
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(SIGCHLD, &dfl, &old_chld_);
+  }
+  ~SignalGate() {
+    const timespec zero{0, 0};
+    while (sigtimedwait(&set_, nullptr, &zero) > 0) {
+    }
+    sigaction(SIGCHLD, &old_chld_, nullptr);
+    pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
+  }
+  SignalGate(const SignalGate&) = delete;
+  SignalGate& operator=(const SignalGate&) = delete;
+
+  // Waits up to `ms` milliseconds; returns the signal that came, or 0.
+  int wait(int ms) const {
+    const timespec t{ms / 1000, (ms % 1000) * 1000000L};
+    const int sig = sigtimedwait(&set_, nullptr, &t);
+    return sig > 0 ? sig : 0;
+  }
+  // A stop request already pending (without waiting).
+  int pending_stop() const {
+    sigset_t p;
+    sigpending(&p);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+      if (sigismember(&p, sig)) return sig;
+    return 0;
+  }
+
+ private:
+  sigset_t set_{};
+  sigset_t old_mask_{};
+  struct sigaction old_chld_ {};
+};
+
+enum class Outcome { Pending, Completed, Stopped, Failed, NotRun };
+
+struct Case {
+  PlannedCase plan;
+  std::vector<std::string> names;  // names its results replace or remove
+  fs::path dir;                    // private working folder
+  bool runnable = false;           // input placed in its folder
+  pid_t pid = 0;
+  Outcome outcome = Outcome::Pending;
+  bool settled = false;            // outcome final, console text read
+  std::string note;                // the runner's own message about the case
+  std::string console_out, console_err;
+};
+
+class Batch {
+ public:
+  Batch(std::vector<PlannedCase> plan, fs::path folder, fs::path work, std::string model, int jobs,
+        std::ostream& out, std::ostream& err)
+      : folder_(std::move(folder)), work_(std::move(work)), model_(std::move(model)), jobs_(jobs),
+        out_(out), err_(err) {
+    cases_.reserve(plan.size());
+    for (auto& p : plan) {
+      Case c;
+      c.plan = std::move(p);
+      cases_.push_back(std::move(c));
+    }
+  }
+
+  // Gives every runnable case its folder with its input, before anything is
+  // moved: a later case's content may sit under a name an earlier case
+  // replaces or removes.
+  void prepare() {
+    for (std::size_t i = 0; i < cases_.size(); ++i) {
+      Case& c = cases_[i];
+      const std::string label = case_label(c);
+      switch (c.plan.source) {
+        case CaseSource::Missing:
+          fail(i, label + ": no such case file; nothing written under its names");
+          continue;
+        case CaseSource::EarlierResult:
+          fail(i, label + ": is a result file of line " + std::to_string(c.plan.result_of) +
+                      "; not run, nothing written under its names");
+          continue;
+        case CaseSource::File:
+          break;
+      }
+      c.dir = work_ / std::to_string(c.plan.line);
+      std::error_code ec;
+      fs::create_directory(c.dir, ec);
+      if (!ec) ec = place_input(folder_ / c.plan.from, c.dir / "infile");
+      if (ec) {
+        fail(i, label + ": cannot take the case file: " + ec.message() + "; nothing written under its names");
+        continue;
+      }
+      c.runnable = true;
+      c.names = names_touched(c.plan);
+      for (const auto& n : c.names) holders_[n].push_back(i);
+    }
+  }
+
+  // Returns 0 when the list has been worked through, else the stop signal.
+  int run(const SignalGate& gate) {
+    std::size_t next = 0;
+    int stop = gate.pending_stop();
+    while (stop == 0) {
+      while (next < cases_.size() && static_cast<int>(running_.size()) < jobs_) {
+        if (cases_[next].runnable) start(next);
+        ++next;
+      }
+      emit();
+      if (running_.empty() && next >= cases_.size()) break;
+      const int sig = gate.wait(POLL_MS);
+      if (sig != 0 && sig != SIGCHLD) {
+        stop = sig;
+        break;
+      }
+      reap(false, gate);
+      move_ready();
+      stop = gate.pending_stop();
+    }
+    if (stop != 0) {
+      stopping_ = true;
+      end_running(gate);
+    }
+    for (std::size_t i = 0; i < cases_.size(); ++i)
+      if (!cases_[i].settled) settle(i, Outcome::NotRun);
+    emit();
+    return stop;
+  }
+
+  int count(Outcome o) const {
+    int n = 0;
+    for (const auto& c : cases_) n += c.outcome == o ? 1 : 0;
+    return n;
+  }
+  int cases() const { return static_cast<int>(cases_.size()); }
+
+ private:
+  static std::string case_label(const Case& c) {
+    return "line " + std::to_string(c.plan.line) + " (" + c.plan.files.input + ")";
+  }
+
+  // A hard link costs nothing and keeps the listed file where it is until the
+  // case is moved into place; a symbolic link is followed. Copy where a link
+  // cannot be made (another file system, no hard links).
+  static std::error_code place_input(const fs::path& from, const fs::path& to) {
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return {};
+    std::error_code ec;
+    fs::copy_file(from, to, ec);
+    return ec;
+  }
+
+  void fail(std::size_t i, std::string note) {
+    cases_[i].note = std::move(note);
+    settle(i, Outcome::Failed);
+  }
+
+  void start(std::size_t i) {
+    Case& c = cases_[i];
+    const std::string out_file = (work_ / (std::to_string(c.plan.line) + ".out")).string();
+    const std::string err_file = (work_ / (std::to_string(c.plan.line) + ".err")).string();
+    const std::string dir = c.dir.string();
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, dfl;
+    sigemptyset(&none);
+    sigemptyset(&dfl);
+    for (int sig : {SIGCHLD, SIGINT, SIGTERM, SIGHUP}) sigaddset(&dfl, sig);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &dfl);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::string arg0 = MODEL_PROGRAM;
+    char* argv[] = {arg0.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, model_.c_str(), &fa, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+      drop(i);
+      fail(i, case_label(c) + ": cannot start " + model_ + ": " + errno_text(rc) +
+                  "; nothing written under its names");
+      return;
+    }
+    c.pid = pid;
+    running_[pid] = i;
+  }
+
+  // Collects the models that have ended (all of them, waiting, when `all`).
+  void reap(bool all, const SignalGate& gate) {
+    for (auto it = running_.begin(); it != running_.end();) {
+      int status = 0;
+      const pid_t r = ::waitpid(it->first, &status, all ? 0 : WNOHANG);
+      if (r == 0 || (r < 0 && errno == EINTR)) {
+        ++it;
+        continue;
+      }
+      const std::size_t i = it->second;
+      it = running_.erase(it);
+      cases_[i].pid = 0;
+      ended(i, r < 0 ? -1 : status, gate);
+    }
+  }
+
+  void ended(std::size_t i, int status, const SignalGate& gate) {
+    Case& c = cases_[i];
+    if (status >= 0 && WIFEXITED(status)) {
+      // the model ended by itself: its files are moved as VORLAX_Batch moves them
+      const int code = WEXITSTATUS(status);
+      c.outcome = code == 0 ? Outcome::Completed : code == EXIT_STOPPED ? Outcome::Stopped : Outcome::Failed;
+      if (c.outcome == Outcome::Stopped) c.note = case_label(c) + ": stopped by an input check";
+      if (c.outcome == Outcome::Failed)
+        c.note = case_label(c) + ": " + MODEL_PROGRAM + " exited with status " + std::to_string(code);
+      waiting_.insert(i);
+      return;
+    }
+    drop(i);
+    if (stopping_ || gate.pending_stop() != 0) return;  // ended by the stop request: reported as not run
+    const std::string how =
+        status >= 0 && WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status)) : "was lost";
+    fail(i, case_label(c) + ": " + MODEL_PROGRAM + " " + how + "; its files were dropped");
+  }
+
+  // Takes a case out of the order of moving.
+  void drop(std::size_t i) {
+    for (const auto& n : cases_[i].names) {
+      auto& q = holders_[n];
+      for (auto it = q.begin(); it != q.end(); ++it)
+        if (*it == i) {
+          q.erase(it);
+          break;
+        }
+    }
+    waiting_.erase(i);
+  }
+
+  // Moves into place every ended case that no earlier listed case still
+  // holds up through a common name.
+  void move_ready() {
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+      const std::size_t i = *it;
+      bool first = true;
+      for (const auto& n : cases_[i].names) first = first && holders_[n].front() == i;
+      if (!first) {
+        ++it;
+        continue;
+      }
+      it = waiting_.erase(it);
+      move_into_place(i);
+      for (const auto& n : cases_[i].names) holders_[n].pop_front();
+    }
+  }
+
+  // In the order of VORLAX_Batch: the input to its _infile name (the listed
+  // name removed when that differs), then the model's three files. A file
+  // the model did not write leaves its target as it was.
+  void move_into_place(std::size_t i) {
+    Case& c = cases_[i];
+    const CaseFiles& f = c.plan.files;
+    const std::string* targets[] = {&f.infile, &f.ODOC, &f.OBPROF, &f.OSETUP};
+    std::string trouble;
+    for (int k = 0; k < 4; ++k) {
+      const fs::path from = c.dir / MODEL_FILES[k];
+      if (::access(from.c_str(), F_OK) != 0) continue;
+      if (std::rename(from.c_str(), (folder_ / *targets[k]).c_str()) != 0) {
+        trouble += " " + *targets[k] + ": " + errno_text(errno) + ";";
+        continue;
+      }
+      // the listed file was moved away; removed only once its content is safe
+      if (k == 0 && f.input != f.infile) ::unlink((folder_ / f.input).c_str());
+    }
+    if (!trouble.empty()) {
+      c.outcome = Outcome::Failed;
+      c.note = case_label(c) + ": cannot move into place:" + trouble;
+    }
+    settle(i, c.outcome);
+  }
+
+  // Signals the running models and waits for them; their files are dropped.
+  void end_running(const SignalGate& gate) {
+    for (const auto& [pid, i] : running_) ::kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(GRACE_MS);
+    while (!running_.empty() && std::chrono::steady_clock::now() < deadline) {
+      gate.wait(50);
+      reap(false, gate);
+    }
+    for (const auto& [pid, i] : running_) ::kill(pid, SIGKILL);
+    reap(true, gate);
+    waiting_.clear();
+  }
+
+  void settle(std::size_t i, Outcome o) {
+    Case& c = cases_[i];
+    c.outcome = o;
+    c.settled = true;
+    if (o == Outcome::NotRun) return;
+    const std::string stem = std::to_string(c.plan.line);
+    c.console_out = slurp(work_ / (stem + ".out"));
+    c.console_err = slurp(work_ / (stem + ".err"));
+  }
+
+  // Console texts in list order: a case's text is written once every earlier
+  // case is settled.
+  void emit() {
+    while (emitted_ < cases_.size() && cases_[emitted_].settled) {
+      Case& c = cases_[emitted_++];
+      if (!c.console_out.empty()) out_ << c.console_out << std::flush;
+      if (!c.console_err.empty()) err_ << c.console_err;
+      if (!c.note.empty()) err_ << "vorlax batch: " << c.note << '\n';
+      err_ << std::flush;
+      c.console_out.clear();
+      c.console_err.clear();
+    }
+  }
+
+  std::vector<Case> cases_;
+  fs::path folder_, work_;
+  std::string model_;
+  int jobs_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::map<pid_t, std::size_t> running_;
+  std::map<std::string, std::deque<std::size_t>> holders_;  // per name: unsettled cases touching it, in list order
+  std::set<std::size_t> waiting_;                           // ended, to be moved into place
+  std::size_t emitted_ = 0;
+  bool stopping_ = false;  // a stop request came: the running models are being ended
+};
+
+// Removes the private folders whatever way the batch ends.
+struct WorkFolder {
+  fs::path path;
+  ~WorkFolder() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+};
+
+}  // namespace
+
+int available_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
+  const long n = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return n > 0 ? static_cast<int>(n) : 1;
+}
+
+int run_parallel_batch(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+  const auto t0 = std::chrono::steady_clock::now();
+  std::ifstream list(options.list);
+  if (!list.is_open()) {
+    err << "vorlax batch: cannot open " << options.list << ": " << errno_text(errno) << '\n';
+    return BATCH_CANNOT_START;
+  }
+  std::error_code ec;
+  const fs::path folder = fs::absolute(options.list, ec).parent_path();
+  const std::string model = find_model(options.model);
+  if (model.empty()) {
+    err << "vorlax batch: model program "
+        << (options.model.empty() ? std::string(MODEL_PROGRAM) + " not found beside this program nor on PATH"
+                                  : options.model + " is not an executable file")
+        << '\n';
+    return BATCH_CANNOT_START;
+  }
+  std::vector<PlannedCase> plan;
+  try {
+    plan = plan_cases(list, [&](const std::string& name) {
+      struct stat st {};
+      return ::lstat((folder / name).c_str(), &st) == 0;
+    });
+  } catch (const ListError& e) {
+    err << "vorlax batch: " << options.list << ": " << e.msg << '\n';
+    return BATCH_CANNOT_START;
+  }
+
+  SignalGate gate;
+  WorkFolder work;
+  std::string tmpl = (folder / WORK_TEMPLATE).string();
+  if (::mkdtemp(tmpl.data()) == nullptr) {
+    err << "vorlax batch: cannot create a working folder in " << folder.string() << ": " << errno_text(errno)
+        << '\n';
+    return BATCH_CANNOT_START;
+  }
+  work.path = tmpl;
+
+  const int jobs = options.jobs > 0 ? options.jobs : available_cores();
+  Batch batch(std::move(plan), folder, work.path, model, jobs, out, err);
+  batch.prepare();
+  const int stop = batch.run(gate);
+
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const int completed = batch.count(Outcome::Completed);
+  const int not_run = batch.count(Outcome::NotRun);
+  out << "vorlax batch: " << (stop != 0 ? "interrupted: " : "") << batch.cases() << " cases: " << completed
+      << " completed, " << batch.count(Outcome::Stopped) << " stopped by an input check, "
+      << batch.count(Outcome::Failed) << " failed";
+  if (not_run > 0) out << ", " << not_run << " not run";
+  out << "; wall time " << std::fixed << std::setprecision(2) << wall << " s" << std::defaultfloat << '\n'
+      << std::flush;
+  if (stop != 0) return 128 + stop;
+  return completed == batch.cases() ? BATCH_ALL_COMPLETED : BATCH_SOME_NOT_COMPLETED;
+}
+
+int run_parallel_batch(const std::string& list, int jobs, std::ostream& out) {
+  BatchOptions options;
+  options.list = list;
+  options.jobs = jobs;
+  return run_parallel_batch(options, out, std::cerr);
+}

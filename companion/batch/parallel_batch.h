@@ -1,0 +1,86 @@
+// The parallel batch: the cases of an infileList run concurrently, each in a
+// private working folder, with the same result files as VORLAX_Batch.
+//
+// VORLAX_Batch runs one case after another in the list's folder: case file ->
+// infile, model, then infile, ODOC, OBPROF, OSETUP -> prefixed names. Here the
+// list is first played through on names only, to find the content each case
+// would run on when the sequential runner reached its line (plan_cases). Every
+// case then runs in its own folder under .vorlax-batch-XXXXXX next to the
+// list, and when it has ended its files are renamed into place. Two cases that
+// write or remove a common name are moved into place in list order, so the
+// later listed case wins as it does sequentially; cases without common names
+// are moved as soon as they end.
+//
+// Where the two runners differ (both on lists VORLAX_Batch handles silently):
+// - a case whose file is missing is a failed case that writes nothing under
+//   its names (VORLAX_Batch runs the model on whatever infile lies in the
+//   folder, and moves whatever ODOC, OBPROF, OSETUP lie there);
+// - a case whose file is, at its line, a result file (ODOC, OBPROF, OSETUP)
+//   of an earlier case is not run and counts as failed;
+// - a model that ends by a signal (a crash) leaves nothing under the case's
+//   names; a model that exits by itself, with any status, has its files moved
+//   as VORLAX_Batch would;
+// - files named infile, ODOC, OBPROF or OSETUP lying in the folder are left
+//   alone: the model's own file names are only ever used in private folders.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "batch/batch_runner.h"
+
+// What a case's line finds under its file name when the sequential runner
+// reaches it.
+enum class CaseSource {
+  File,           // a case file: run on the content `from` held at the start
+  Missing,        // nothing under that name
+  EarlierResult,  // an ODOC, OBPROF or OSETUP written by the case of line `result_of`
+};
+
+struct PlannedCase {
+  int line = 0;  // 1-based line of the list
+  CaseFiles files;
+  CaseSource source = CaseSource::Missing;
+  std::string from;   // File: the name that held the content before the batch
+  int result_of = 0;  // EarlierResult: the line whose case wrote the file
+};
+
+// Reads up to MAX_CASES lines of `list` and plays the sequential runner
+// through on names: a case moves its file away (to its _infile name) and
+// writes its result names. `exists` tells whether a name (relative to the
+// list's folder) exists before the batch. Throws ListError if the list
+// cannot be read to its end.
+std::vector<PlannedCase> plan_cases(std::istream& list,
+                                    const std::function<bool(const std::string&)>& exists);
+
+// The names a case's results replace or remove when moved into place: its
+// four target names, and its file name when that differs from the _infile
+// target (the file is moved away). No duplicates.
+std::vector<std::string> names_touched(const PlannedCase& c);
+
+// Exit statuses of a batch.
+inline constexpr int BATCH_ALL_COMPLETED = 0;
+inline constexpr int BATCH_SOME_NOT_COMPLETED = 1;  // a case stopped or failed
+inline constexpr int BATCH_CANNOT_START = 2;        // list unreadable, no model, no folder
+// an interrupted batch returns 128 + the signal number (130 for SIGINT)
+
+struct BatchOptions {
+  std::string list;   // the list file; its folder holds the cases and the results
+  int jobs = 0;       // cases run at once; 0: one per core this process may use
+  std::string model;  // model program; empty: VORLAX_Runup beside the running
+                      // program, else on PATH
+};
+
+// Runs the batch; the cases' console texts go to `out` and `err` in list
+// order, followed by one summary line on `out`. SIGINT, SIGTERM and SIGHUP
+// end it cleanly: running models are signalled and waited for, nothing more
+// is moved into place and the private folders are removed.
+int run_parallel_batch(const BatchOptions& options, std::ostream& out, std::ostream& err);
+
+// The same with the model found as described, messages to std::cerr.
+int run_parallel_batch(const std::string& list, int jobs, std::ostream& out);
+
+// Cores this process may run on (at least 1).
+int available_cores();

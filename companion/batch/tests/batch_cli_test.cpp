@@ -1,0 +1,205 @@
+// The batch subcommand as a program: byte-identical results to VORLAX_Batch
+// with the real model, interruption by signals, where the model is found,
+// and the command line.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "companion/batch/tests/batch_fixture.h"
+
+namespace {
+
+using namespace batch_test;
+
+std::string with_gamma(std::string infile, const char* gamma) {
+  const std::string from = "\n     0.7000\n";
+  const auto at = infile.find(from);
+  if (at == std::string::npos) throw std::runtime_error("no GAMMA line in the example");
+  return infile.replace(at, from.size(), std::string("\n     ") + gamma + "\n");
+}
+
+// A dozen small cases with the awkward lines VORLAX_Batch has to live with:
+// a stopping case, a missing file, a duplicate, colliding prefixes, a name
+// without underscore read again under its result name, long names, CRLF.
+void write_dozen(const fs::path& dir) {
+  const std::string plane = slurp(fs::path(EXAMPLES_DIR) / "plane_beach/infile");
+  const std::string oblique = slurp(fs::path(EXAMPLES_DIR) / "oblique_roller_wind/infile");
+  const std::string permeable = slurp(fs::path(EXAMPLES_DIR) / "permeable_layer/infile");
+  const fs::path golden = GOLDEN_DIR;
+  spit(dir / "pb_infile", plane);
+  spit(dir / "pb6_infile", with_gamma(plane, "0.6000"));
+  spit(dir / "pb8_infile", with_gamma(plane, "0.8000"));
+  spit(dir / "obl_infile", oblique);
+  spit(dir / "perm_infile", permeable);
+  spit(dir / "dune_infile", slurp(golden / "dune_overtop/infile"));
+  spit(dir / "storm_infile", slurp(golden / "storm_profile/infile"));
+  spit(dir / "angle_infile", slurp(golden / "stops_on_angle/infile"));
+  spit(dir / "case1", with_gamma(plane, "0.7500"));
+  spit(dir / "pb6_other", oblique);
+  spit(dir / "abcdefghij_x", permeable);
+  spit(dir / "a_b_infile", with_gamma(plane, "0.6500"));
+  spit(dir / "crlf_infile", with_gamma(plane, "0.5500"));
+  spit(dir / "long_name_be", slurp(golden / "storm_profile/infile"));
+  spit(dir / "infileList",
+       "pb_infile\n"
+       "pb6_infile\n"
+       "pb8_infile\n"
+       "obl_infile\n"
+       "perm_infile\n"
+       "dune_infile\n"
+       "storm_infile\n"
+       "angle_infile\n"
+       "gone_infile\n"
+       "pb_infile\n"
+       "case1\n"
+       "pb6_other\n"
+       "abcdefghij_x\n"
+       "a_b_infile\n"
+       "crlf_infile\r\n"
+       "_infile\n"
+       "long_name_beyond_12\n");
+}
+
+struct JobsCase {
+  const char* name;
+  std::vector<std::string> jobs_args;
+};
+
+class SameAsSequential : public ::testing::TestWithParam<JobsCase> {};
+
+TEST_P(SameAsSequential, EveryFileByteForByte) {
+  Scratch sequential("vorlax_pbatch_seq"), parallel("vorlax_pbatch_par");
+  write_dozen(sequential.path());
+  write_dozen(parallel.path());
+  const Finished seq = run_program({VORLAX_BATCH_EXE}, sequential.path());
+  ASSERT_EQ(seq.status, 0) << seq.err;
+
+  std::vector<std::string> argv{BATCH_CLI_EXE, "batch"};
+  argv.insert(argv.end(), GetParam().jobs_args.begin(), GetParam().jobs_args.end());
+  argv.push_back("infileList");
+  const Finished par = run_program(argv, parallel.path());
+  EXPECT_EQ(par.status, 1) << "a case stopped and one is missing\n" << par.err;
+
+  const auto want = snapshot(sequential.path()), got = snapshot(parallel.path());
+  for (const auto& [name, text] : want) {
+    const auto it = got.find(name);
+    if (it == got.end()) {
+      ADD_FAILURE() << name << " missing";
+      continue;
+    }
+    EXPECT_TRUE(it->second == text) << name << " differs";
+  }
+  for (const auto& [name, text] : got)
+    EXPECT_TRUE(want.count(name) > 0) << name << " left only by the parallel batch";
+  EXPECT_EQ(want.count("abcdefghij_infil"), 1u);  // the 16-character names are there
+  EXPECT_EQ(want.count("angle_ODOC"), 1u);
+
+  // the stopping case's message is on the console as with VORLAX_Batch
+  EXPECT_NE(par.out.find("Incident Wave Angle="), std::string::npos) << par.out;
+  EXPECT_NE(par.out.find("vorlax batch: 17 cases: 15 completed, 1 stopped by an input check, 1 failed; wall time"),
+            std::string::npos)
+      << par.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, SameAsSequential,
+                         ::testing::Values(JobsCase{"four_at_once", {"--jobs", "4"}},
+                                           JobsCase{"one_at_a_time", {"-j", "1"}},
+                                           JobsCase{"one_per_core", {}}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A bin folder with the subcommand program and, unless told otherwise, the
+// stand-in model beside it; a work folder with the cases.
+class BatchProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(root_ / "bin");
+    fs::create_directory(root_ / "work");
+    fs::create_directory(root_ / "pids");
+    copy_program(BATCH_CLI_EXE, root_ / "bin/vorlax");
+  }
+  fs::path work() const { return root_ / "work"; }
+  std::string exe() const { return (root_ / "bin/vorlax").string(); }
+  std::string pid_env() const { return "FAKE_PID_DIR=" + (root_ / "pids").string(); }
+  void model_beside() { copy_program(FAKE_MODEL_EXE, root_ / "bin/VORLAX_Runup"); }
+
+  Scratch root_{"vorlax_pbatch_prog"};
+};
+
+struct StopCase {
+  const char* name;
+  int sig;
+};
+
+class Interrupted : public BatchProgram, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(Interrupted, EndsTheModelsAndLeavesOnlyWholeCases) {
+  model_beside();
+  spit(work() / "h_infile", "hang\n");
+  spit(work() / "d_infile", "run\n");
+  spit(work() / "k_infile", "hang\n");
+  spit(work() / "infileList", "h_infile\nd_infile\nk_infile\n");
+  Launched batch({exe(), "batch", "--jobs", "2", "infileList"}, work(), {pid_env()});
+  // d ends and is moved into place; k then starts beside the hanging h
+  ASSERT_TRUE(wait_for(work() / "d_OSETUP", 10));
+  ASSERT_TRUE(wait_for_entries(root_ / "pids", 3, 10));
+  ::kill(batch.pid(), GetParam().sig);
+  const Finished f = batch.wait();
+  EXPECT_EQ(f.status, 128 + GetParam().sig);
+
+  const auto files = snapshot(work());
+  EXPECT_EQ(files, (std::map<std::string, std::string>{{"infileList", "h_infile\nd_infile\nk_infile\n"},
+                                                       {"h_infile", "hang\n"},
+                                                       {"k_infile", "hang\n"},
+                                                       {"d_infile", "run\n"},
+                                                       {"d_ODOC", "ODOC (half)\nODOC\nrun\n"},
+                                                       {"d_OBPROF", "OBPROF\nrun\n"},
+                                                       {"d_OSETUP", "OSETUP\nrun\n"}}));
+  EXPECT_NE(f.out.find("vorlax batch: interrupted: 3 cases: 1 completed, 0 stopped by an input check, 0 failed, "
+                       "2 not run;"),
+            std::string::npos)
+      << f.out;
+  // every model the batch started has ended and been collected
+  for (const auto& e : fs::directory_iterator(root_ / "pids")) {
+    const pid_t pid = std::stoi(e.path().filename().string());
+    EXPECT_EQ(::kill(pid, 0), -1) << "model " << pid << " still there";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
+                         ::testing::Values(StopCase{"sigint", SIGINT}, StopCase{"sigterm", SIGTERM}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(BatchProgram, FindsTheModelOnPathWhenNotBesideIt) {
+  Scratch elsewhere("vorlax_pbatch_path");
+  copy_program(FAKE_MODEL_EXE, elsewhere / "VORLAX_Runup");
+  spit(work() / "a_infile", "run\n");
+  spit(work() / "infileList", "a_infile\n");
+  const Finished f = run_program({exe(), "batch", "infileList"}, work(), {"PATH=" + elsewhere.path().string()});
+  EXPECT_EQ(f.status, 0) << f.err;
+  EXPECT_EQ(slurp(work() / "a_ODOC"), "ODOC (half)\nODOC\nrun\n");
+
+  const Finished none = run_program({exe(), "batch", "infileList"}, work(), {"PATH=/nonexistent"});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_NE(none.err.find("VORLAX_Runup not found beside this program nor on PATH"), std::string::npos) << none.err;
+}
+
+TEST_F(BatchProgram, CommandLine) {
+  model_beside();
+  const Finished help = run_program({exe(), "batch", "--help"}, work());
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--jobs"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("infileList"), std::string::npos) << help.out;
+
+  const Finished zero = run_program({exe(), "batch", "--jobs", "0", "infileList"}, work());
+  EXPECT_NE(zero.status, 0);
+  EXPECT_NE(zero.err.find("jobs"), std::string::npos) << zero.err;
+  EXPECT_NE(run_program({exe(), "batch"}, work()).status, 0);
+
+  const Finished nolist = run_program({exe(), "batch", "noList"}, work());
+  EXPECT_EQ(nolist.status, 2);
+  EXPECT_NE(nolist.err.find("vorlax batch: cannot open noList"), std::string::npos) << nolist.err;
+}
+
+}  // namespace

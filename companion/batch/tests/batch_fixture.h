@@ -1,0 +1,153 @@
+// Helpers of the batch tests: scratch folders, whole-folder snapshots and
+// programs started in a folder with their console captured.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace batch_test {
+
+namespace fs = std::filesystem;
+
+inline std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void spit(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+// A folder of its own under /tmp, removed at the end.
+class Scratch {
+ public:
+  explicit Scratch(const std::string& tag = "vorlax_pbatch") {
+    std::string tmpl = (fs::temp_directory_path() / (tag + "_XXXXXX")).string();
+    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+// Every entry of a folder: a file by its bytes, a folder as "<folder>".
+inline std::map<std::string, std::string> snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    files[e.path().filename().string()] = e.is_directory() ? "<folder>" : slurp(e.path());
+  return files;
+}
+
+inline void copy_program(const fs::path& from, const fs::path& to) {
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  fs::permissions(to, fs::perms::owner_all, fs::perm_options::add);
+}
+
+struct Finished {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out, err;
+};
+
+// A program started in `cwd` with extra environment entries ("NAME=value"),
+// its standard output and error sent to files.
+class Launched {
+ public:
+  Launched(const std::vector<std::string>& argv, const fs::path& cwd,
+           const std::vector<std::string>& env = {})
+      : scratch_("vorlax_pbatch_console") {
+    const std::string out = (scratch_ / "out").string(), err = (scratch_ / "err").string();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // the test may block signals: the program starts with none blocked
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+      const int fo = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int fe = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(fo, 1);
+      ::dup2(fe, 2);
+      for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
+      std::vector<char*> args;
+      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      ::execv(args[0], args.data());
+      ::_exit(127);
+    }
+  }
+  ~Launched() {
+    if (pid_ > 0 && !done_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  pid_t pid() const { return pid_; }
+
+  Finished wait() {
+    int raw = 0;
+    ::waitpid(pid_, &raw, 0);
+    done_ = true;
+    Finished f;
+    f.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
+    f.out = slurp(scratch_ / "out");
+    f.err = slurp(scratch_ / "err");
+    return f;
+  }
+
+ private:
+  Scratch scratch_;
+  pid_t pid_ = -1;
+  bool done_ = false;
+};
+
+inline Finished run_program(const std::vector<std::string>& argv, const fs::path& cwd,
+                            const std::vector<std::string>& env = {}) {
+  Launched p(argv, cwd, env);
+  return p.wait();
+}
+
+// Waits up to `seconds` for `path` to exist.
+inline bool wait_for(const fs::path& path, double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!fs::exists(path)) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// Waits up to `seconds` for `dir` to hold at least `n` entries.
+inline bool wait_for_entries(const fs::path& dir, int n, double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (true) {
+    int have = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++have;
+    if (have >= n) return true;
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+}  // namespace batch_test
