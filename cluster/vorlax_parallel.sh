@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs every case of an infileList with GNU parallel, one run_case.sh per case:
+# on this machine's cores, or on other hosts that see the same folders at the
+# same paths.
+#
+#   cluster/vorlax_parallel.sh infileList [GNU parallel options...]
+#   cluster/vorlax_parallel.sh infileList --jobs 8
+#   cluster/vorlax_parallel.sh infileList --sshloginfile hosts
+#
+# The case and result files are those of VORLAX_Batch, in the list's folder;
+# console texts come in list order. The model: $VORLAX_RUNUP (passed on to
+# other hosts), else VORLAX_Runup on PATH, else build/bin/VORLAX_Runup of this
+# source tree. Exit status: that of GNU parallel (the number of cases that did
+# not complete, at most 101).
+set -u
+export LC_ALL=C
+if [ $# -lt 1 ]; then
+  echo "usage: vorlax_parallel.sh infileList [GNU parallel options...]" >&2
+  exit 2
+fi
+list=$1
+shift
+if [ ! -r "$list" ]; then
+  echo "vorlax_parallel.sh: cannot read the list $list" >&2
+  exit 2
+fi
+here=$(cd "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
+list=$(cd "$(dirname -- "$list")" && pwd)/$(basename -- "$list")
+# the lines a list holds (a last line without its line end counts), at most 10000
+cases=$(awk 'END { print NR < 10000 ? NR : 10000 }' "$list")
+if [ "$cases" -eq 0 ]; then exit 0; fi
+env_args=()
+if [ -n "${VORLAX_RUNUP:-}" ]; then env_args=(--env VORLAX_RUNUP); fi
+seq 1 "$cases" | parallel --will-cite --keep-order "${env_args[@]}" "$@" \
+  "$here/run_case.sh" {} "$list"
