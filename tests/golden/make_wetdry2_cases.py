@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Writes the infiles of the wet and dry zone golden cases (permeable
+breakwater, ponded runnel, lagoon behind a dune) in their fixed-column
+layout. Same line kinds as examples/make_infiles.py: integer lines in
+columns 1-8, value lines of 11-column fields, series lines with an 11-column
+time field, 70-character comment lines; every real carries its decimal point.
+"""
+import os
+
+def I(v): return "%8d" % v
+def V(*vals): return "".join("%11.4f" % v for v in vals)
+def S(t, *vals): return "%11.1f" % t + "".join("%11.4f" % v for v in vals)
+def C(text): return text.ljust(70)[:70]
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+def case(name, lines):
+    folder = os.path.join(here, name)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "infile"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+# Rubble-mound breakwater, crest +1.0 m, stone layer 0.5 m thick on an
+# impermeable core, fixed bottom. Record 1: still water at -1.0 m, the swash
+# stays below the crest and the water below the core's crest, so nothing
+# passes. Records 2 and 3: still water at 0 and +0.5 m, the crest is
+# overtopped and water seeps through the layer under it.
+case("permeable_breakwater", [
+    I(2),
+    C("Rubble-mound breakwater, crest +1.0 m, 0.5 m stone layer on a core"),
+    C("SWL -1.0 m: nothing passes; SWL 0 and +0.5 m: overtopping, seepage"),
+    I(0),            # IPROFL
+    I(1),            # IPRM
+    I(1),            # IOVER
+    I(0),            # IWTRAN
+    I(0),            # IPND
+    I(0),            # IWCI
+    I(0),            # IRLR
+    I(0),            # IWND
+    I(0),            # IDEDY
+    V(0.2),          # DX
+    V(0.8),          # GAMMA
+    V(0.01),         # RWH
+    V(0.45, 0.1),    # NP, DN50
+    I(1),            # IJOINT
+    I(3),            # NWAVE
+    I(3),            # NSURG
+    S(3600.0, 6.0, 0.3, 0.0, -1.0, 0.0),
+    S(7200.0, 6.0, 0.6, 0.0, 0.0, 0.0),
+    S(10800.0, 6.0, 0.8, 0.0, 0.5, 0.0),
+    I(5),            # NBINP
+    I(5),            # NPINP
+    V(0.0, -3.0),
+    V(20.0, -3.0, 0.02),
+    V(28.0, 1.0, 0.05),
+    V(31.0, 1.0, 0.05),
+    V(35.0, -1.0, 0.05),
+    V(20.0, -3.0),
+    V(27.0, 0.5),
+    V(32.0, 0.5),
+    V(35.0, -1.0),
+])
+
+# Ridge and runnel on a fixed bottom: a 1:20 beach up to a ridge of +0.6 m,
+# a runnel down to -0.3 m and a backshore rising to +2.0 m, still water at
+# +0.03 m. The runnel holds ponded water at the still water level of the
+# first record; the swash
+# crosses the ridge into the pond. Record 2 has higher waves.
+case("ponded_runnel", [
+    I(1),
+    C("Ridge and runnel, fixed bottom: ponded water behind a +0.6 m ridge"),
+    I(0),            # IPROFL
+    I(0),            # IPRM
+    I(1),            # IOVER
+    I(0),            # IWTRAN
+    I(1),            # IPND
+    I(0),            # IWCI
+    I(0),            # IRLR
+    I(0),            # IWND
+    I(0),            # IDEDY
+    V(0.5),          # DX
+    V(0.7),          # GAMMA
+    V(0.01),         # RWH
+    I(1),            # IJOINT
+    I(2),            # NWAVE
+    I(2),            # NSURG
+    S(3600.0, 8.0, 0.8, 0.0, 0.03, 0.0),
+    S(7200.0, 8.0, 1.0, 0.0, 0.03, 0.0),
+    I(5),            # NBINP
+    V(0.0, -3.0),
+    V(72.0, 0.6, 0.005),
+    V(80.0, -0.3, 0.005),
+    V(90.0, 0.5, 0.005),
+    V(100.0, 2.0, 0.005),
+])
+
+# A dune (crest +1.2 m) with a lagoon behind it whose still water level has
+# its own series (-0.95 m rising to +0.25 m: -0.75, -0.35 and +0.05 m in
+# the three records, below the sea's still water level), fixed bottom.
+# Record 1: still water at -0.61 m, the swash stays below the crest (no
+# transmission). Record 2: still water at +0.01 m, a little overtopping
+# reaches the lagoon.
+# Record 3: a surge of +0.8 m overtops the dune, waves pass into the lagoon.
+case("lagoon_transmission", [
+    I(1),
+    C("Dune +1.2 m with a lagoon behind it; landward still water level series"),
+    I(0),            # IPROFL
+    I(0),            # IPRM
+    I(1),            # IOVER
+    I(1),            # IWTRAN
+    I(0),            # IWCI
+    I(0),            # IRLR
+    I(0),            # IWND
+    I(0),            # IDEDY
+    V(0.5),          # DX
+    V(0.7),          # GAMMA
+    V(0.01),         # RWH
+    I(1),            # IJOINT
+    I(3),            # NWAVE
+    I(3),            # NSURG
+    S(3600.0, 8.0, 0.4, 0.0, -0.61, 0.0),
+    S(7200.0, 8.0, 0.6, 0.0, 0.01, 0.0),
+    S(10800.0, 8.0, 1.2, 0.0, 0.8, 0.0),
+    I(7),            # NBINP
+    V(0.0, -4.0),
+    V(80.0, -1.0, 0.004),
+    V(110.0, 0.5, 0.004),
+    V(120.0, 1.2, 0.004),
+    V(135.0, 0.0, 0.004),
+    V(140.0, -1.0, 0.004),
+    V(170.0, -1.2, 0.004),
+    I(1),            # ILSWL
+    I(1),            # NSWLSL
+    S(0.0, -0.95),
+    S(10800.0, 0.25),
+])
