@@ -1,0 +1,91 @@
+#include "companion/nc_file.h"
+
+#include <netcdf.h>
+
+namespace companion {
+
+NcFile::NcFile(const std::filesystem::path& path, Mode mode) : path_(path) {
+  if (mode == Mode::Create)
+    check(nc_create(path.c_str(), NC_NETCDF4 | NC_CLOBBER, &ncid_), "create");
+  else
+    check(nc_open(path.c_str(), NC_NOWRITE, &ncid_), "open");
+}
+
+NcFile::~NcFile() {
+  if (ncid_ >= 0) nc_close(ncid_);
+}
+
+void NcFile::check(int status, const char* what) const {
+  if (status != NC_NOERR)
+    throw NetcdfError(path_.string() + ": netCDF " + what + ": " + nc_strerror(status));
+}
+
+void NcFile::close() {
+  if (ncid_ < 0) return;
+  const int id = ncid_;
+  ncid_ = -1;
+  check(nc_close(id), "close");
+}
+
+bool NcFile::has_var(const std::string& name) const {
+  int v = 0;
+  return nc_inq_varid(ncid_, name.c_str(), &v) == NC_NOERR;
+}
+
+int NcFile::var(const std::string& name) const {
+  int v = 0;
+  check(nc_inq_varid(ncid_, name.c_str(), &v), ("variable " + name).c_str());
+  return v;
+}
+
+std::size_t NcFile::dim_length(const std::string& name) const {
+  int d = 0;
+  std::size_t n = 0;
+  check(nc_inq_dimid(ncid_, name.c_str(), &d), ("dimension " + name).c_str());
+  check(nc_inq_dimlen(ncid_, d, &n), ("dimension " + name).c_str());
+  return n;
+}
+
+std::string NcFile::text_att(int varid, const std::string& name) const {
+  nc_type type = NC_NAT;
+  std::size_t len = 0;
+  if (nc_inq_att(ncid_, varid, name.c_str(), &type, &len) != NC_NOERR || type != NC_CHAR) return "";
+  std::string t(len, '\0');
+  check(nc_get_att_text(ncid_, varid, name.c_str(), t.data()), ("attribute " + name).c_str());
+  return t;
+}
+
+double NcFile::double_att(int varid, const std::string& name) const {
+  double v = 0.0;
+  check(nc_get_att_double(ncid_, varid, name.c_str(), &v), ("attribute " + name).c_str());
+  return v;
+}
+
+std::vector<double> NcFile::row(const std::string& name, std::size_t t) const {
+  const int v = var(name);
+  const std::size_t n = dim_length("node");
+  std::vector<double> out(n);
+  const std::size_t start[2] = {t, 0};
+  const std::size_t count[2] = {1, n};
+  check(nc_get_vara_double(ncid_, v, start, count, out.data()), ("read " + name).c_str());
+  return out;
+}
+
+std::vector<double> NcFile::all(const std::string& name) const {
+  const int v = var(name);
+  int ndims = 0;
+  check(nc_inq_varndims(ncid_, v, &ndims), ("read " + name).c_str());
+  std::vector<int> dims(static_cast<std::size_t>(ndims));
+  check(nc_inq_vardimid(ncid_, v, dims.data()), ("read " + name).c_str());
+  std::size_t total = 1;
+  for (int d : dims) {
+    std::size_t n = 0;
+    check(nc_inq_dimlen(ncid_, d, &n), ("read " + name).c_str());
+    total *= n;
+  }
+  std::vector<double> out(total);
+  if (total > 0) check(nc_get_var_double(ncid_, v, out.data()), ("read " + name).c_str());
+  return out;
+}
+
+}  // namespace companion

@@ -1,0 +1,23 @@
+// `vorlax run CASE`: the model engine run in-process on one case, with the
+// model's own three files and a CF netCDF file of every output time.
+#pragma once
+
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace companion {
+
+// Adds `run CASE` to the program's command line.
+void add_run_command(CLI::App& app);
+
+// Runs one case (see case_paths.h for where), changing the working folder of
+// the process. Returns the exit status of VORLAX_Runup for the same input:
+// 0, EXIT_STOPPED after a model check (message on standard output) or
+// EXIT_INPUT_ERROR when a file or field cannot be read (message on standard
+// error). `command` goes into the history attribute of the netCDF file.
+int run_case(const std::string& arg, const std::string& command);
+
+}  // namespace companion
