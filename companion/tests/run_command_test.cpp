@@ -286,7 +286,9 @@ TEST_P(EngineCase, NetcdfIsDescribedForCf) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, EngineCase,
                          ::testing::Values("plane_beach", "storm_profile", "dune_overtop", "oblique_roller_wind",
-                                           "permeable_layer"),
+                                           "permeable_layer", "beach_erosion", "dune_erosion", "hard_bottom",
+                                           "lagoon_transmission", "oblique_longshore", "permeable_breakwater",
+                                           "ponded_runnel", "stone_damage"),
                          [](const auto& p) { return std::string(p.param); });
 
 // Which node arrays a file holds follows the run's options.
