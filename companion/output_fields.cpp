@@ -154,7 +154,8 @@ const std::array<ScalarField, 33> SCALAR_FIELDS{{
     {"nmo", "1", "stability number Nmo of the stone structure", false, stone_damage_now,
      [](const ModelState& s) { return s.STABNMO; }},
     {"dtstep", "s", "length of the time step that ends at the output time", false,
-     [](const ModelState& s) { return s.IPROFL == 1; }, [](const ModelState& s) { return s.DTSTEP; }},
+     [](const ModelState& s) { return s.IPROFL == 1 && s.TIME != 0.0; },
+     [](const ModelState& s) { return s.DTSTEP; }},
 }};
 
 }  // namespace
