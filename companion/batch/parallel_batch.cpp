@@ -422,10 +422,12 @@ class Batch {
 // Removes the private folders whatever way the batch ends.
 struct WorkFolder {
   fs::path path;
-  ~WorkFolder() {
+  void remove() {
     std::error_code ec;
     if (!path.empty()) fs::remove_all(path, ec);
+    path.clear();
   }
+  ~WorkFolder() { remove(); }
 };
 
 }  // namespace
@@ -483,6 +485,7 @@ int run_parallel_batch(const BatchOptions& options, std::ostream& out, std::ostr
   Batch batch(std::move(plan), folder, work.path, model, jobs, out, err);
   batch.prepare();
   const int stop = batch.run(gate);
+  work.remove();
 
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   const int completed = batch.count(Outcome::Completed);

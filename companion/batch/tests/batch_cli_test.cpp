@@ -13,55 +13,6 @@ namespace {
 
 using namespace batch_test;
 
-std::string with_gamma(std::string infile, const char* gamma) {
-  const std::string from = "\n     0.7000\n";
-  const auto at = infile.find(from);
-  if (at == std::string::npos) throw std::runtime_error("no GAMMA line in the example");
-  return infile.replace(at, from.size(), std::string("\n     ") + gamma + "\n");
-}
-
-// A dozen small cases with the awkward lines VORLAX_Batch has to live with:
-// a stopping case, a missing file, a duplicate, colliding prefixes, a name
-// without underscore read again under its result name, long names, CRLF.
-void write_dozen(const fs::path& dir) {
-  const std::string plane = slurp(fs::path(EXAMPLES_DIR) / "plane_beach/infile");
-  const std::string oblique = slurp(fs::path(EXAMPLES_DIR) / "oblique_roller_wind/infile");
-  const std::string permeable = slurp(fs::path(EXAMPLES_DIR) / "permeable_layer/infile");
-  const fs::path golden = GOLDEN_DIR;
-  spit(dir / "pb_infile", plane);
-  spit(dir / "pb6_infile", with_gamma(plane, "0.6000"));
-  spit(dir / "pb8_infile", with_gamma(plane, "0.8000"));
-  spit(dir / "obl_infile", oblique);
-  spit(dir / "perm_infile", permeable);
-  spit(dir / "dune_infile", slurp(golden / "dune_overtop/infile"));
-  spit(dir / "storm_infile", slurp(golden / "storm_profile/infile"));
-  spit(dir / "angle_infile", slurp(golden / "stops_on_angle/infile"));
-  spit(dir / "case1", with_gamma(plane, "0.7500"));
-  spit(dir / "pb6_other", oblique);
-  spit(dir / "abcdefghij_x", permeable);
-  spit(dir / "a_b_infile", with_gamma(plane, "0.6500"));
-  spit(dir / "crlf_infile", with_gamma(plane, "0.5500"));
-  spit(dir / "long_name_be", slurp(golden / "storm_profile/infile"));
-  spit(dir / "infileList",
-       "pb_infile\n"
-       "pb6_infile\n"
-       "pb8_infile\n"
-       "obl_infile\n"
-       "perm_infile\n"
-       "dune_infile\n"
-       "storm_infile\n"
-       "angle_infile\n"
-       "gone_infile\n"
-       "pb_infile\n"
-       "case1\n"
-       "pb6_other\n"
-       "abcdefghij_x\n"
-       "a_b_infile\n"
-       "crlf_infile\r\n"
-       "_infile\n"
-       "long_name_beyond_12\n");
-}
-
 struct JobsCase {
   const char* name;
   std::vector<std::string> jobs_args;
@@ -71,8 +22,8 @@ class SameAsSequential : public ::testing::TestWithParam<JobsCase> {};
 
 TEST_P(SameAsSequential, EveryFileByteForByte) {
   Scratch sequential("vorlax_pbatch_seq"), parallel("vorlax_pbatch_par");
-  write_dozen(sequential.path());
-  write_dozen(parallel.path());
+  write_dozen(sequential.path(), EXAMPLES_DIR, GOLDEN_DIR);
+  write_dozen(parallel.path(), EXAMPLES_DIR, GOLDEN_DIR);
   const Finished seq = run_program({VORLAX_BATCH_EXE}, sequential.path());
   ASSERT_EQ(seq.status, 0) << seq.err;
 
@@ -82,17 +33,8 @@ TEST_P(SameAsSequential, EveryFileByteForByte) {
   const Finished par = run_program(argv, parallel.path());
   EXPECT_EQ(par.status, 1) << "a case stopped and one is missing\n" << par.err;
 
-  const auto want = snapshot(sequential.path()), got = snapshot(parallel.path());
-  for (const auto& [name, text] : want) {
-    const auto it = got.find(name);
-    if (it == got.end()) {
-      ADD_FAILURE() << name << " missing";
-      continue;
-    }
-    EXPECT_TRUE(it->second == text) << name << " differs";
-  }
-  for (const auto& [name, text] : got)
-    EXPECT_TRUE(want.count(name) > 0) << name << " left only by the parallel batch";
+  EXPECT_EQ(folder_differences(sequential.path(), parallel.path()), "");
+  const auto want = snapshot(sequential.path());
   EXPECT_EQ(want.count("abcdefghij_infil"), 1u);  // the 16-character names are there
   EXPECT_EQ(want.count("angle_ODOC"), 1u);
 

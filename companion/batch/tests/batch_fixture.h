@@ -60,6 +60,22 @@ inline std::map<std::string, std::string> snapshot(const fs::path& dir) {
   return files;
 }
 
+// "" when two folders hold the same names with the same bytes, else what differs.
+inline std::string folder_differences(const fs::path& want_dir, const fs::path& got_dir) {
+  const auto want = snapshot(want_dir), got = snapshot(got_dir);
+  std::string diff;
+  for (const auto& [name, text] : want) {
+    const auto it = got.find(name);
+    if (it == got.end())
+      diff += name + " missing\n";
+    else if (it->second != text)
+      diff += name + " differs\n";
+  }
+  for (const auto& [name, text] : got)
+    if (want.count(name) == 0) diff += name + " should not be there\n";
+  return diff;
+}
+
 inline void copy_program(const fs::path& from, const fs::path& to) {
   fs::copy_file(from, to, fs::copy_options::overwrite_existing);
   fs::permissions(to, fs::perms::owner_all, fs::perm_options::add);
@@ -136,6 +152,55 @@ inline bool wait_for(const fs::path& path, double seconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
+}
+
+// The plane-beach example with another breaker ratio GAMMA.
+inline std::string with_gamma(std::string infile, const char* gamma) {
+  const std::string from = "\n     0.7000\n";
+  const auto at = infile.find(from);
+  if (at == std::string::npos) throw std::runtime_error("no GAMMA line in the example");
+  return infile.replace(at, from.size(), std::string("\n     ") + gamma + "\n");
+}
+
+// A dozen small cases with the awkward lines VORLAX_Batch has to live with:
+// a stopping case, a missing file, a duplicate, colliding prefixes, a name
+// without underscore read again under its result name, long names, CRLF.
+inline void write_dozen(const fs::path& dir, const fs::path& examples, const fs::path& golden) {
+  const std::string plane = slurp(examples / "plane_beach/infile");
+  const std::string oblique = slurp(examples / "oblique_roller_wind/infile");
+  const std::string permeable = slurp(examples / "permeable_layer/infile");
+  spit(dir / "pb_infile", plane);
+  spit(dir / "pb6_infile", with_gamma(plane, "0.6000"));
+  spit(dir / "pb8_infile", with_gamma(plane, "0.8000"));
+  spit(dir / "obl_infile", oblique);
+  spit(dir / "perm_infile", permeable);
+  spit(dir / "dune_infile", slurp(golden / "dune_overtop/infile"));
+  spit(dir / "storm_infile", slurp(golden / "storm_profile/infile"));
+  spit(dir / "angle_infile", slurp(golden / "stops_on_angle/infile"));
+  spit(dir / "case1", with_gamma(plane, "0.7500"));
+  spit(dir / "pb6_other", oblique);
+  spit(dir / "abcdefghij_x", permeable);
+  spit(dir / "a_b_infile", with_gamma(plane, "0.6500"));
+  spit(dir / "crlf_infile", with_gamma(plane, "0.5500"));
+  spit(dir / "long_name_be", slurp(golden / "storm_profile/infile"));
+  spit(dir / "infileList",
+       "pb_infile\n"
+       "pb6_infile\n"
+       "pb8_infile\n"
+       "obl_infile\n"
+       "perm_infile\n"
+       "dune_infile\n"
+       "storm_infile\n"
+       "angle_infile\n"
+       "gone_infile\n"
+       "pb_infile\n"
+       "case1\n"
+       "pb6_other\n"
+       "abcdefghij_x\n"
+       "a_b_infile\n"
+       "crlf_infile\r\n"
+       "_infile\n"
+       "long_name_beyond_12\n");
 }
 
 // Waits up to `seconds` for `dir` to hold at least `n` entries.

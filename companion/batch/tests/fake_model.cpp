@@ -6,7 +6,8 @@
 //   stop        like a model check: ODOC written, message on stdout, exit 1
 //   crash       half of ODOC, then abort
 //   meet N MS   wait up to MS milliseconds until N models have checked in
-//               (files in $FAKE_MEET_DIR); exit 3 if they do not come
+//               (files in $FAKE_MEET_DIR); exit 3, checked out again, if
+//               they do not come
 // A second line "say TEXT" puts TEXT on standard output. Without infile it
 // fails as the model does: a message on stderr, exit 2, no files. With
 // $FAKE_PID_DIR set, each run leaves a file named by its process id there.
@@ -53,7 +54,8 @@ int main() {
     words >> wait_ms;
     const char* dir = std::getenv("FAKE_MEET_DIR");
     if (dir == nullptr) return 4;
-    std::ofstream(std::filesystem::path(dir) / std::to_string(::getpid()));
+    const auto mine = std::filesystem::path(dir) / std::to_string(::getpid());
+    std::ofstream{mine};
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
     auto count = [&] {
       long n = 0;
@@ -61,7 +63,10 @@ int main() {
       return n;
     };
     while (count() < ms) {
-      if (std::chrono::steady_clock::now() > until) return 3;
+      if (std::chrono::steady_clock::now() > until) {
+        std::filesystem::remove(mine);  // gone before a later model checks in
+        return 3;
+      }
       pause_ms(2);
     }
   }
