@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace fixed_format {
 
@@ -124,40 +125,41 @@ void layout_F(std::string& out, bool neg, std::string_view ip, std::string_view 
 }
 
 constexpr int FAST_MAX_D = 17;
-constexpr double POW10[FAST_MAX_D + 1] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
-                                          1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
 constexpr unsigned long long IPOW10[FAST_MAX_D + 1] = {
     1ULL,          10ULL,          100ULL,          1000ULL,          10000ULL,          100000ULL,
     1000000ULL,    10000000ULL,    100000000ULL,    1000000000ULL,    10000000000ULL,    100000000000ULL,
     1000000000000ULL, 10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
     100000000000000000ULL};
-constexpr double TWO52 = 4503599627370496.0;
+__extension__ typedef unsigned __int128 Wide;  // exact products of a 53-bit significand and 10**17
 
-// Error-free product a*b = p + e (Dekker), without fused multiply-add.
-void two_product(double a, double b, double& p, double& e) {
-  constexpr double SPLIT = 134217729.0;  // 2**27 + 1
-  p = a * b;
-  const double ca = SPLIT * a, cb = SPLIT * b;
-  const double ah = ca - (ca - a), al = a - ah;
-  const double bh = cb - (cb - b), bl = b - bh;
-  e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
-}
+constexpr unsigned long long SCALED_LIMIT = 1ULL << 62;  // larger results take the printed expansion
 
-// a (>= 0) times 10**d rounded to the nearest integer, halves up, decided on
-// the exact binary value. False when the result would not fit 52 bits.
+// a (>= 0, finite) times 10**d rounded to the nearest integer, halves up,
+// decided on the exact binary value a = m * 2**e: the product m * 10**d is
+// formed exactly in 128 bits and shifted with rounding. False when d is out
+// of range or the result would be SCALED_LIMIT or more.
 bool scaled_integer(double a, int d, unsigned long long& n) {
   if (d < 0 || d > FAST_MAX_D) return false;
-  double p, e;
-  two_product(a, POW10[d], p, e);
-  if (!(p < TWO52)) return false;
-  if (p < 0.25) {  // the exact product is below one half
-    n = 0;
-    return true;
+  unsigned long long bits;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52);
+  const unsigned long long frac = bits & ((1ULL << 52) - 1);
+  const unsigned long long m = biased == 0 ? frac : frac | (1ULL << 52);
+  const int e = biased == 0 ? -1074 : biased - 1075;
+  Wide M = static_cast<Wide>(m) * IPOW10[d];  // below 2**110
+  if (e >= 0) {
+    if (e > 12) return false;  // at least 2**64
+    M <<= e;
+  } else {
+    const int shift = -e;
+    if (shift > 111) {  // M / 2**shift is below one half
+      n = 0;
+      return true;
+    }
+    M = (M + (static_cast<Wide>(1) << (shift - 1))) >> shift;
   }
-  const double fl = std::floor(p);
-  const double r = p - fl;          // exact
-  const double t = (r - 0.5) + e;   // r - 0.5 exact where it matters; the sum keeps the sign
-  n = static_cast<unsigned long long>(fl) + (t >= 0.0 ? 1ULL : 0ULL);
+  if (M >= SCALED_LIMIT) return false;
+  n = static_cast<unsigned long long>(M);
   return true;
 }
 
@@ -171,71 +173,70 @@ constexpr char DIGIT_PAIRS[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes the decimal digits of v backwards ending at p: exactly `count`
-// digits (leading zeros) when count > 0, else as many as v has (at least one).
-char* put_digits(char* p, unsigned long long v, int count) {
-  int written = 0;
-  while (v >= 100 || (count > 0 && count - written >= 2)) {
-    const unsigned r = static_cast<unsigned>(v % 100);
-    v /= 100;
-    *--p = DIGIT_PAIRS[2 * r + 1];
-    *--p = DIGIT_PAIRS[2 * r];
-    written += 2;
-    if (count > 0 && written == count) return p;
-  }
-  if (count > 0) {
-    while (written < count) {
-      *--p = static_cast<char>('0' + v % 10);
-      v /= 10;
-      ++written;
+// Writes the COUNT lowest decimal digits of v (leading zeros included)
+// backwards, ending at p; returns the first digit. Longer runs are split in
+// halves of four digits whose conversions do not wait on each other.
+template <int COUNT>
+char* put_fixed_digits(char* p, unsigned long long v) {
+  if constexpr (COUNT > 4) {
+    put_fixed_digits<4>(p, v % 10000);
+    return put_fixed_digits<COUNT - 4>(p - 4, v / 10000);
+  } else {
+    auto x = static_cast<unsigned>(v);  // below 10**4 from here on
+    for (int k = 0; k + 2 <= COUNT; k += 2) {
+      const unsigned r = x % 100;
+      x /= 100;
+      p -= 2;
+      std::memcpy(p, DIGIT_PAIRS + 2 * r, 2);
     }
+    if constexpr (COUNT % 2 == 1) *--p = static_cast<char>('0' + x % 10);
     return p;
   }
+}
+
+char* put_fixed_digits(char* p, unsigned long long v, int count) {
+  for (; count >= 2; count -= 2) {
+    const unsigned r = static_cast<unsigned>(v % 100);
+    v /= 100;
+    p -= 2;
+    std::memcpy(p, DIGIT_PAIRS + 2 * r, 2);
+  }
+  if (count == 1) *--p = static_cast<char>('0' + v % 10);
+  return p;
+}
+
+// Writes the decimal digits of v (> 0) backwards, ending at p.
+char* put_digits(char* p, unsigned long long v) {
+  while (v >= 100) {
+    const unsigned r = static_cast<unsigned>(v % 100);
+    v /= 100;
+    p -= 2;
+    std::memcpy(p, DIGIT_PAIRS + 2 * r, 2);
+  }
   if (v >= 10) {
-    *--p = DIGIT_PAIRS[2 * v + 1];
-    *--p = DIGIT_PAIRS[2 * v];
+    p -= 2;
+    std::memcpy(p, DIGIT_PAIRS + 2 * v, 2);
   } else {
     *--p = static_cast<char>('0' + v);
   }
   return p;
 }
 
-// n split at the decimal point of d decimals; the divisor is a constant for
-// each d, so no hardware division is needed.
+// Number of decimal digits of v (> 0).
+int digit_count(unsigned long long v) {
+  int n = 1;
+  for (; v >= 100; v /= 100) n += 2;
+  return v >= 10 ? n + 1 : n;
+}
+
+// The field of the rounded magnitude n / 10**d (integer part ip, decimals
+// fp), laid out as layout_F does: blanks, sign, integer digits (a 0 only when
+// there is room for it), point, decimals. The characters are written straight
+// into `out`, right to left.
 template <int D>
-void split(unsigned long long n, unsigned long long& ip, unsigned long long& fp) {
-  ip = n / IPOW10[D];
-  fp = n % IPOW10[D];
-}
-
-void split_at(unsigned long long n, int d, unsigned long long& ip, unsigned long long& fp) {
-  switch (d) {
-    case 0: ip = n; fp = 0; return;
-    case 1: split<1>(n, ip, fp); return;
-    case 2: split<2>(n, ip, fp); return;
-    case 3: split<3>(n, ip, fp); return;
-    case 4: split<4>(n, ip, fp); return;
-    case 5: split<5>(n, ip, fp); return;
-    case 6: split<6>(n, ip, fp); return;
-    case 7: split<7>(n, ip, fp); return;
-    case 8: split<8>(n, ip, fp); return;
-    case 9: split<9>(n, ip, fp); return;
-    default: ip = n / IPOW10[d]; fp = n % IPOW10[d]; return;
-  }
-}
-
-// The field of the rounded magnitude n / 10**d, laid out as layout_F does:
-// sign, integer digits (a 0 only when there is room for it), point, decimals.
-void put_scaled(std::string& out, bool neg, unsigned long long n, int w, int d) {
-  unsigned long long ip, fp;
-  split_at(n, d, ip, fp);
-  char buf[48];
-  char* const end = buf + sizeof buf;
-  char* p = d > 0 ? put_digits(end, fp, d) : end;
-  *--p = '.';
+void put_scaled(std::string& out, bool neg, unsigned long long ip, unsigned long long fp, int w, int d) {
   const bool zero_int = ip == 0;
-  if (!zero_int) p = put_digits(p, ip, 0);
-  int len = static_cast<int>(end - p) + (neg ? 1 : 0);
+  int len = (zero_int ? 0 : digit_count(ip)) + 1 + d + (neg ? 1 : 0);
   bool with_zero = false;
   if (zero_int && len + 1 <= w) {
     with_zero = true;
@@ -245,10 +246,36 @@ void put_scaled(std::string& out, bool neg, unsigned long long n, int w, int d) 
     stars(out, w);
     return;
   }
-  if (with_zero) *--p = '0';
+  const std::size_t pos = out.size();
+  out.resize(pos + static_cast<std::size_t>(w), ' ');
+  char* p = out.data() + pos + w;
+  if constexpr (D >= 0) p = put_fixed_digits<D>(p, fp);
+  else p = put_fixed_digits(p, fp, d);
+  *--p = '.';
+  if (!zero_int) p = put_digits(p, ip);
+  else if (with_zero) *--p = '0';
   if (neg) *--p = '-';
-  out.append(static_cast<std::size_t>(w - len), ' ');
-  out.append(p, static_cast<std::size_t>(end - p));
+}
+
+// Decimals 1..9 with constant divisors; other counts at run time (D = -1).
+template <int D>
+void put_scaled(std::string& out, bool neg, unsigned long long n, int w) {
+  put_scaled<D>(out, neg, n / IPOW10[D], n % IPOW10[D], w, D);
+}
+
+void put_scaled(std::string& out, bool neg, unsigned long long n, int w, int d) {
+  switch (d) {
+    case 1: put_scaled<1>(out, neg, n, w); return;
+    case 2: put_scaled<2>(out, neg, n, w); return;
+    case 3: put_scaled<3>(out, neg, n, w); return;
+    case 4: put_scaled<4>(out, neg, n, w); return;
+    case 5: put_scaled<5>(out, neg, n, w); return;
+    case 6: put_scaled<6>(out, neg, n, w); return;
+    case 7: put_scaled<7>(out, neg, n, w); return;
+    case 8: put_scaled<8>(out, neg, n, w); return;
+    case 9: put_scaled<9>(out, neg, n, w); return;
+    default: put_scaled<-1>(out, neg, n / IPOW10[d], n % IPOW10[d], w, d); return;
+  }
 }
 
 }  // namespace

@@ -13,20 +13,36 @@ double window_sum(const double* IN, int j, int h) {
   return sum;
 }
 
-// Nodes lo..hi all have the full half-width h. The sums of LANES neighbouring
-// nodes are formed side by side, each still added term by term in window
-// order, so the chains run in parallel and every result is the one the plain
-// loop gives.
-constexpr int LANES = 8;
+// Nodes lo..hi all have the full half-width h. The sums of eight
+// neighbouring nodes are formed side by side in pairs of lanes, each lane
+// still adding its window term by term in window order, so the chains run in
+// parallel and every result is the one the plain loop gives.
+typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+
+Pair load_pair(const double* p) {
+  Pair v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+void store_pair(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
 
 void smooth_interior(const double* IN, double* OUT, int lo, int hi, int h) {
   const double width = static_cast<double>(2 * h + 1);
+  const Pair widths = {width, width};
   int j = lo;
-  for (; j + LANES - 1 <= hi; j += LANES) {
-    double acc[LANES] = {};
-    for (int k = j - h; k <= j + h; ++k)
-      for (int l = 0; l < LANES; ++l) acc[l] += IN[k + l];
-    for (int l = 0; l < LANES; ++l) OUT[j + l] = acc[l] / width;
+  for (; j + 7 <= hi; j += 8) {
+    Pair a0 = {0.0, 0.0}, a1 = a0, a2 = a0, a3 = a0;
+    for (const double* q = IN + (j - h); q <= IN + (j + h); ++q) {
+      a0 += load_pair(q);
+      a1 += load_pair(q + 2);
+      a2 += load_pair(q + 4);
+      a3 += load_pair(q + 6);
+    }
+    store_pair(OUT + j, a0 / widths);
+    store_pair(OUT + j + 2, a1 / widths);
+    store_pair(OUT + j + 4, a2 / widths);
+    store_pair(OUT + j + 6, a3 / widths);
   }
   for (; j <= hi; ++j) OUT[j] = window_sum(IN, j, h) / width;
 }
