@@ -111,6 +111,7 @@ stop_signal=""
 cleanup() {
   if [ -n "$work" ]; then rm -rf -- "$work"; fi
 }
+# shellcheck disable=SC2317  # called from the traps below
 on_signal() {
   stop_signal=$1
   if [ -n "$committing" ]; then return; fi  # the renames finish first
