@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -102,6 +103,28 @@ TEST(FFormatExact, MatchesExactRoundingAcrossMagnitudes) {
     if (want.size() > 40) continue;
     ASSERT_EQ(F(v, 40, d), want) << "v=" << v << " d=" << d;
   }
+}
+
+// Values at the edges of the exact integer path: integers beyond 2**52,
+// products near 2**62, the largest decimal counts, subnormals and ties of
+// the last decimal.
+TEST(FFormatExact, MatchesExactRoundingAtPathEdges) {
+  struct Edge { double v; int d; };
+  const Edge edges[] = {
+      {std::ldexp(1.0, 53) + 2.0, 0},          {std::ldexp(1.0, 61), 0},
+      {std::ldexp(1.0, 62) - 1024.0, 0},       {std::ldexp(1.0, 62), 0},
+      {std::ldexp(1.0, 64), 0},                {std::ldexp(3.0, 60), 1},
+      {46.116860184273879, 17},                {46.116860184273884, 17},
+      {0.5e-17, 17},                           {1.5e-17, 17},
+      {std::nextafter(0.5e-17, 0.0), 17},      {std::numeric_limits<double>::denorm_min(), 17},
+      {std::numeric_limits<double>::min(), 17}, {0.25, 0},
+      {0.5, 0},                                {std::nextafter(0.5, 0.0), 0},
+      {1234567.8901234567, 9},                 {999999999.9999999, 9}};
+  for (const Edge& e : edges)
+    for (double v : {e.v, -e.v}) {
+      const std::string want = exact_F(v, e.d);
+      ASSERT_EQ(F(v, 40, e.d), want) << "v=" << v << " d=" << e.d;
+    }
 }
 
 TEST(FFormatExact, AppendAddsTheSameText) {
