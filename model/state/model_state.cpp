@@ -3,11 +3,6 @@
 #include <cstdlib>
 #include <new>
 
-void clear(ModelState& s) {
-  std::memset(static_cast<void*>(&s), 0, sizeof s);
-  s.GACC = 9.81;
-}
-
 void StateDeleter::operator()(ModelState* p) const noexcept { std::free(p); }
 
 StatePtr new_state() {

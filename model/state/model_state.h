@@ -241,10 +241,6 @@ struct ModelState {
 static_assert(std::is_trivially_copyable_v<ModelState>);
 static_assert(std::is_standard_layout_v<ModelState>);
 
-// Fills the state with zeros and presets GACC. Touches every page; a fresh
-// state from new_state() is cheaper.
-void clear(ModelState& s);
-
 struct StateDeleter {
   void operator()(ModelState* p) const noexcept;
 };
