@@ -251,14 +251,14 @@ void LANDWARD_MARCH(ModelState& s, int IREC) {
   s.HRMS[1] = s.HRMS1;
   s.SIGMA[1] = s.HRMS1 / s.RT8;
   s.H[1] = s.WSETUP[1] + s.HSTILL[1];
+  check_finite(IREC, 1, s.H[1], "mean water depth (H)");
+  check_finite(IREC, 1, s.SIGMA[1], "wave height (SIGMA)");
   // the waves enter through node 1: it must lie under water
   if (!(s.H[1] > EPS1)) {
     STOP("LANDWARD_MARCH: the seaward boundary is not under water in record " + std::to_string(IREC) +
          ": the mean depth at node 1, WSETUP(1)+HSTILL(1) = " + number(s.H[1]) + " m, is not above " +
          number(EPS1) + " m\n");
   }
-  check_finite(IREC, 1, s.H[1], "mean water depth (H)");
-  check_finite(IREC, 1, s.SIGMA[1], "wave height (SIGMA)");
   s.SIGOH[1] = s.SIGMA[1] / s.H[1];
   WAVE_LINEAR(s, 1, s.H[1], 0.0);
 

@@ -400,8 +400,10 @@ void read_bottom(ModelState& s, Lines& in) {
     if (s.ZBINP[j] == s.ZBINP[j - 1]) s.ZBINP[j - 1] = s.ZBINP[j - 1] - LEVEL_NUDGE;
   }
   // keep the landward end off a whole number of nodes, also when it rounds up
+  // round(r) as NINT does it, in double so that any r has one
   const double r = s.XBINP[s.NBINP] / s.DX;
-  if (r - NINT(r) < END_TOLERANCE) s.XBINP[s.NBINP] = s.XBINP[s.NBINP] + END_NUDGE;
+  const double nearest = std::trunc(r >= 0.0 ? r + 0.5 : r - 0.5);
+  if (r - nearest < END_TOLERANCE) s.XBINP[s.NBINP] = s.XBINP[s.NBINP] + END_NUDGE;
 
   if (hard) {
     s.XPINP[1] = 0.0;

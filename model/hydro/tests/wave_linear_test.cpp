@@ -194,4 +194,22 @@ TEST_F(WaveLinearTest, NoRefractedAngleStops) {
   EXPECT_NE(msg.find(") at node 3 in record 2\n"), std::string::npos) << msg;
 }
 
+// A strong seaward flux against the waves: the Doppler-shifted relation is
+// solved by a positive kh up to about 4 m2/s in 2 m of water, and from the
+// previous node's wave number Newton lands on the negative root at 5 m2/s,
+// which is no wave; the run stops there.
+TEST_F(WaveLinearTest, OpposingCurrentWithoutPositiveWaveNumberStops) {
+  auto& s = *s_;
+  set_waves(s, 8.0, 1.0);
+  s.IREC = 2;
+  s.IWCI = 1;
+  WAVE_LINEAR(s, 1, 2.0, 0.0);
+  const double k1 = s.WKNUM;
+  WAVE_LINEAR(s, 2, 2.0, -4.0);
+  EXPECT_GT(s.WKNUM, k1);  // shortened by the opposing current
+  s.WKNUM = k1;
+  EXPECT_EQ(stop_of([&] { WAVE_LINEAR(s, 3, 2.0, -5.0); }),
+            "WAVE_LINEAR: no positive wave number with the current flux UC = -5 m2/s at node 3 in record 2\n");
+}
+
 }  // namespace

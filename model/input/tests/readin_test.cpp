@@ -373,7 +373,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"half_rounds_up", 1.0, 100.5, 100.5 + 0.0001},
                       EndCase{"just_above_whole", 30.0, 30000.0001, 30000.0001 + 0.0001},
                       EndCase{"rounds_down_kept", 1.0, 100.3, 100.3},
-                      EndCase{"half_metre_grid_kept", 0.5, 50.2, 50.2}),
+                      EndCase{"half_metre_grid_kept", 0.5, 50.2, 50.2},
+                      // more nodes than an int counts: still a whole number of nodes
+                      EndCase{"beyond_int_nodes", 0.0001, 300000.0, 300000.0 + 0.0001},
+                      EndCase{"seaward_of_the_boundary", 1.0, -5.0, -5.0 + 0.0001}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ReadinBottom, HardBottomStartsAtTheNudgedFirstPointAndReachesTheEnd) {

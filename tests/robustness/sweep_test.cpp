@@ -1,0 +1,140 @@
+// Robustness sweep: generated, physically valid cases (sweep_cases.h), each
+// run by the model program in a folder of its own under a time limit. A case
+// passes when the run completes with no NaN or infinite value in any output
+// file, or stops with a message of its own (exit status 1 for a model check,
+// 2 for an unreadable input). A crash, a signal or the time limit fails it.
+//
+// VORLAX_SWEEP_STRIDE=k runs every k-th case only (for slow builds, such as
+// the sanitizer build); VORLAX_SWEEP_TIMEOUT sets the time limit in seconds;
+// VORLAX_SWEEP_OFFSET=n shifts the seeds by n, to explore further cases by
+// hand (the known faults below hold for offset 0).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "tests/robustness/sweep_cases.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int CASES = 320;
+constexpr int BATCH = 20;  // cases per test, so that ctest can spread them
+
+// Seeds whose failure lies outside the reader and the hydrodynamics, listed
+// with the open fault; they are reduced in tests/robustness/known/.
+const std::map<int, const char*> KNOWN_FAULTS = {};
+
+int env_int(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0' ? std::atoi(v) : fallback;
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The first line of `text` holding a NaN or an infinity as written by the
+// output fields, or "" when there is none.
+std::string non_finite_line(const std::string& text) {
+  std::istringstream lines(text);
+  std::string line;
+  int n = 0;
+  while (std::getline(lines, line)) {
+    ++n;
+    std::istringstream words(line);
+    std::string w;
+    while (words >> w) {
+      if (!w.empty() && (w[0] == '+' || w[0] == '-')) w.erase(0, 1);
+      if (w == "NaN" || w == "Inf" || w == "Infinity" || w == "nan" || w == "inf")
+        return "line " + std::to_string(n) + ": " + line;
+    }
+  }
+  return "";
+}
+
+struct Outcome {
+  int status = -1;       // exit status, or -1 after a signal
+  std::string console;   // what the program printed
+  std::string fault;     // why the case failed, "" when it passed
+};
+
+Outcome run_case(int seed, int timeout) {
+  const sweep::Case c = sweep::make_case(static_cast<std::uint64_t>(seed));
+  const fs::path dir =
+      fs::temp_directory_path() / ("vorlax_sweep_" + std::to_string(::getpid()) + "_" + std::to_string(seed));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  {
+    std::ofstream(dir / "infile") << c.f.text();
+  }
+  const std::string cmd = "cd '" + dir.string() + "' && timeout -s KILL " + std::to_string(timeout) + " '" +
+                          VORLAX_RUNUP_EXE "' > console 2>&1";
+  const int raw = std::system(cmd.c_str());
+  Outcome o;
+  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  o.console = slurp(dir / "console");
+  if (o.status == 0) {
+    for (const char* file : {"ODOC", "OBPROF", "OSETUP"}) {
+      const std::string bad = non_finite_line(slurp(dir / file));
+      if (!bad.empty()) {
+        o.fault = std::string(file) + " " + bad;
+        break;
+      }
+    }
+  } else if (o.status == 1 || o.status == 2) {
+    if (o.console.find_first_not_of(" \n") == std::string::npos) o.fault = "stopped without a message";
+  } else if (o.status == 137 || o.status == 124) {
+    o.fault = "no end within " + std::to_string(timeout) + " s";
+  } else {
+    o.fault = "exit status " + std::to_string(o.status);
+  }
+  if (o.fault.empty()) fs::remove_all(dir);
+  else o.fault += std::string(" (") + sweep::shape_name(c.shape) + "; files kept in " + dir.string() + ")";
+  return o;
+}
+
+std::string first_line(const std::string& t) {
+  const auto b = t.find_first_not_of('\n');
+  if (b == std::string::npos) return "";
+  return t.substr(b, t.find('\n', b) - b);
+}
+
+class Sweep : public ::testing::TestWithParam<int> {};
+
+TEST_P(Sweep, EveryCaseCompletesOrStopsWithAMessage) {
+  const int stride = std::max(1, env_int("VORLAX_SWEEP_STRIDE", 1));
+  const int timeout = std::max(1, env_int("VORLAX_SWEEP_TIMEOUT", 20));
+  const int offset = env_int("VORLAX_SWEEP_OFFSET", 0);
+  int run = 0, completed = 0;
+  std::map<std::string, int> stops;
+  for (int seed = GetParam() * BATCH + 1; seed <= (GetParam() + 1) * BATCH; ++seed) {
+    if (seed % stride != 0 || (offset == 0 && KNOWN_FAULTS.count(seed) != 0)) continue;
+    const Outcome o = run_case(seed + offset, timeout);
+    ++run;
+    EXPECT_EQ(o.fault, "") << "seed " << seed + offset << "\n" << o.console;
+    if (o.status == 0) ++completed;
+    else ++stops[first_line(o.console)];
+  }
+  std::ostringstream summary;
+  summary << completed << " of " << run << " cases completed";
+  for (const auto& [msg, n] : stops) summary << "\n  " << n << " stopped: " << msg;
+  std::cout << summary.str() << '\n';
+  // the generator makes valid cases: most of them must run to the end
+  EXPECT_GE(2 * completed, run) << summary.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, Sweep, ::testing::Range(0, CASES / BATCH),
+                         [](const auto& p) { return "seeds_" + std::to_string(p.param * BATCH + 1); });
+
+}  // namespace
