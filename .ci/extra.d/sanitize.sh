@@ -12,6 +12,10 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Sanitize \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build build-asan -j"$jobs"
 
+# Leaks inside system libraries (fontconfig behind the plot backend keeps its
+# caches until exit) are not ours.
+printf 'leak:libfontconfig.so\n' > build-asan/lsan.supp
+export LSAN_OPTIONS="suppressions=$PWD/build-asan/lsan.supp"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export VORLAX_SWEEP_STRIDE=4 VORLAX_SWEEP_TIMEOUT=120
