@@ -98,6 +98,8 @@ struct StopCase {
   int sig;
 };
 
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
 class RunCaseInterrupted : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(RunCaseInterrupted, EndsTheModelAndLeavesNothingHalfWritten) {

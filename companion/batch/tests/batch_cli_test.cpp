@@ -18,6 +18,8 @@ struct JobsCase {
   std::vector<std::string> jobs_args;
 };
 
+void PrintTo(const JobsCase& c, std::ostream* os) { *os << c.name; }
+
 class SameAsSequential : public ::testing::TestWithParam<JobsCase> {};
 
 TEST_P(SameAsSequential, EveryFileByteForByte) {
@@ -73,6 +75,8 @@ struct StopCase {
   const char* name;
   int sig;
 };
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class Interrupted : public BatchProgram, public ::testing::WithParamInterface<StopCase> {};
 

@@ -32,6 +32,8 @@ std::vector<PlannedCase> plan_of(const std::vector<std::string>& lines, const st
   return plan_cases(list, [&](const std::string& n) { return present.count(n) > 0; });
 }
 
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
+
 class Plan : public ::testing::TestWithParam<PlanCase> {};
 
 TEST_P(Plan, FindsWhatTheSequentialRunnerWouldFind) {
