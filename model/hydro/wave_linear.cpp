@@ -65,14 +65,6 @@ void WAVE_LINEAR(ModelState& s, int J, double h, double UC) {
       if (change <= KH_TOL) break;
       check_step(s, J, x, it);
     }
-    // Newton may settle on the negative root of the relation, which is no
-    // wave: its phase speed and energy flux point seaward and the march
-    // would go on with NaN from there
-    if (!(x > 0.0)) {
-      char v[32];
-      std::snprintf(v, sizeof v, "%.6g", UC);
-      fail(s, J, std::string("no positive wave number with the current flux UC = ") + v + " m2/s");
-    }
     omega = std::sqrt(s.GACC * x * std::tanh(x) / h);  // intrinsic frequency
   }
 
