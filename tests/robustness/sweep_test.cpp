@@ -28,8 +28,10 @@ namespace {
 constexpr int CASES = 320;
 constexpr int BATCH = 20;  // cases per test, so that ctest can spread them
 
-// Seeds whose failure lies outside the reader and the hydrodynamics, listed
-// with the open fault; they are reduced in tests/robustness/known/.
+// Seeds that fail for an open fault outside the reader and the
+// hydrodynamics, each with the fault named, skipped until it is fixed. None
+// of the generated cases needs it now; faults found with inputs beyond the
+// generator's ranges are kept in tests/robustness/known/.
 const std::map<int, const char*> KNOWN_FAULTS = {};
 
 int env_int(const char* name, int fallback) {
