@@ -7,21 +7,16 @@ columns. Every real is written with its decimal point, so no implied
 decimals are involved. Comment lines: 70 characters.
 """
 import os
+import sys
 
-def I(v): return "%8d" % v
-def V(*vals): return "".join("%11.4f" % v for v in vals)
-def S(t, *vals): return "%11.1f" % t + "".join("%11.4f" % v for v in vals)
-def C(text): return text.ljust(70)[:70]
-
-def write(folder, lines):
-    with open(os.path.join(folder, "infile"), "w") as f:
-        f.write("\n".join(lines) + "\n")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../tools"))
+from infile_lines import C, I, S, V, write_infile  # noqa: E402
 
 here = os.path.dirname(os.path.abspath(__file__))
 
 # Plane beach 1:25 with a backshore, normal incidence, fixed bottom, two
 # one-hour records with a rising storm tide.
-write(os.path.join(here, "plane_beach"), [
+write_infile(os.path.join(here, "plane_beach"), [
     I(2),
     C("Plane beach 1:25, normal incidence, fixed bottom"),
     C("Two one-hour records, Hrms 1.0 m and 1.2 m, Tp 8 s"),
@@ -47,7 +42,7 @@ write(os.path.join(here, "plane_beach"), [
 
 # Barred beach, oblique waves with roller and an onshore wind; waves and
 # water level as separate point series.
-write(os.path.join(here, "oblique_roller_wind"), [
+write_infile(os.path.join(here, "oblique_roller_wind"), [
     I(1),
     C("Barred beach, 20 deg incidence, roller, wind 15 m/s"),
     I(0),            # IPROFL
@@ -81,7 +76,7 @@ write(os.path.join(here, "oblique_roller_wind"), [
 ])
 
 # Rubble-mound slope: a permeable stone layer over an impermeable core.
-write(os.path.join(here, "permeable_layer"), [
+write_infile(os.path.join(here, "permeable_layer"), [
     I(1),
     C("Stone layer 0.5 m thick on a 1:3 core, normal incidence"),
     I(0),            # IPROFL
@@ -112,9 +107,7 @@ write(os.path.join(here, "permeable_layer"), [
 golden = os.path.join(here, "..", "tests", "golden")
 
 def golden_case(name, lines):
-    folder = os.path.join(golden, name)
-    os.makedirs(folder, exist_ok=True)
-    write(folder, lines)
+    write_infile(os.path.join(golden, name), lines)
 
 # A low dune overtopped by a storm surge: fixed bottom, wet and dry zone.
 golden_case("dune_overtop", [

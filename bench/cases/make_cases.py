@@ -7,19 +7,15 @@ time field, 70-character comment lines. Every real carries its decimal point.
 """
 import math
 import os
+import sys
 
-def I(v): return "%8d" % v
-def V(*vals): return "".join("%11.4f" % v for v in vals)
-def S(t, *vals): return "%11.1f" % t + "".join("%11.4f" % v for v in vals)
-def C(text): return text.ljust(70)[:70]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tools"))
+from infile_lines import C, I, S, V, write_infile  # noqa: E402
 
 here = os.path.dirname(os.path.abspath(__file__))
 
 def write(name, lines):
-    folder = os.path.join(here, name)
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "infile"), "w") as f:
-        f.write("\n".join(lines) + "\n")
+    write_infile(os.path.join(here, name), lines)
 
 # 12-hour storm on a barred beach backed by a dune: 500 m at DX = 0.25 m
 # (2001 nodes), profile evolution, overtopping, roller. The surge rises to

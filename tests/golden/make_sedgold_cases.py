@@ -8,19 +8,15 @@ value lines of 11-column fields, series lines with an 11-column time field,
 every real written with its decimal point.
 """
 import os
+import sys
 
-def I(v): return "%8d" % v
-def V(*vals): return "".join("%11.4f" % v for v in vals)
-def S(t, *vals): return "%11.1f" % t + "".join("%11.4f" % v for v in vals)
-def C(text): return text.ljust(70)[:70]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tools"))
+from infile_lines import C, I, S, V, write_infile  # noqa: E402
 
 here = os.path.dirname(os.path.abspath(__file__))
 
 def case(name, lines):
-    folder = os.path.join(here, name)
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "infile"), "w") as f:
-        f.write("\n".join(lines) + "\n")
+    write_infile(os.path.join(here, name), lines)
 
 SAND = [
     V(0.25, 0.033, 2.65),        # D50 (mm), Wf, Sg
