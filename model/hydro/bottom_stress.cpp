@@ -1,24 +1,7 @@
 #include <cmath>
 
 #include "model/hydro/hydro.h"
-
-namespace {
-
-// erfc(|r|) by the rational Chebyshev fit of the complementary error function
-// (fractional error below 1.2e-7 everywhere)
-double erfc_abs(double r) {
-  const double t = 1.0 / (1.0 + 0.5 * std::abs(r));
-  return t * std::exp(-(r * r) - 1.26551223 +
-                      t * (1.00002368 +
-                           t * (0.37409196 +
-                                t * (0.09678418 +
-                                     t * (-0.18628806 +
-                                          t * (0.27886807 +
-                                               t * (-1.13520398 +
-                                                    t * (1.48851587 + t * (-0.82215223 + t * 0.17087277)))))))));
-}
-
-}  // namespace
+#include "model/state/erfcc.h"
 
 // Bottom stress and friction dissipation for Gaussian wave velocities of unit
 // standard deviation plus the normalised mean velocities US (cross-shore) and
@@ -29,8 +12,7 @@ double erfc_abs(double r) {
 void BOTTOM_STRESS(ModelState& s, int J, double c, double sn, double US, double VS) {
   if (s.IOBL == 0) {
     const double r = US / s.RT2;
-    double erfc_r = erfc_abs(r);
-    if (r < 0.0) erfc_r = 2.0 - erfc_r;
+    const double erfc_r = ERFCC(r);
     const double F = 1.0 - erfc_r;
     const double E = s.RTG1 * std::exp(-0.5 * (US * US));
     const double U2 = US * US;

@@ -1,11 +1,8 @@
 // Sand transport rates and profile change of one time step.
 #pragma once
 
+#include "model/state/erfcc.h"
 #include "model/state/model_state.h"
-
-// Complementary error function by the rational approximation of Numerical
-// Recipes (fractional error below 1.2e-7).
-double ERFCC(double x);
 
 // Exceedance probability in the wet and dry zone: with probability of being
 // wet P, spread coefficient A, mean velocity U and threshold velocity R, the

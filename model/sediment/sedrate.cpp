@@ -295,21 +295,6 @@ void wet_dry_zone(ModelState& s, bool gentle) {
 
 }  // namespace
 
-double ERFCC(double x) {
-  const double z = std::fabs(x);
-  const double t = 1.0 / (1.0 + 0.5 * z);
-  const double y =
-      t * std::exp(-z * z - 1.26551223 +
-                   t * (1.00002368 +
-                        t * (0.37409196 +
-                             t * (0.09678418 +
-                                  t * (-0.18628806 +
-                                       t * (0.27886807 +
-                                            t * (-1.13520398 +
-                                                 t * (1.48851587 + t * (-0.82215223 + t * 0.17087277)))))))));
-  return x >= 0.0 ? y : 2.0 - y;
-}
-
 void PWDEXC(double P, double A, double U, double R, double& OUT) {
   if (R >= std::fabs(U)) {
     OUT = P * std::exp(-A * ((R - U) * (R - U)));

@@ -13,6 +13,7 @@
 // QNET, QD, QM; JMAX moves landward when a very long zone ends beyond the
 // crest. Nodes outside the zone keep their values.
 #include "model/wetdry/wetdry.h"
+#include "model/state/erfcc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,23 +32,9 @@ constexpr double SEEP_FLOOR = 1e-5;     // seepage flux too small to take up the
 constexpr double ZONE_LENGTH = 1000.0;  // longest zone, in units of H1
 constexpr double STRUCTURE_SEEP = 0.2;  // coefficient of seepage through the structure
 
-// Complementary error function by the rational approximation the bottom
-// stress uses, rounded to single precision as the model carries it.
-double erfc_single(double x) {
-  const double z = std::fabs(x);
-  const double t = 1.0 / (1.0 + 0.5 * z);
-  const double v =
-      t * std::exp(-z * z - 1.26551223 +
-                   t * (1.00002368 +
-                        t * (0.37409196 +
-                             t * (0.09678418 +
-                                  t * (-0.18628806 +
-                                       t * (0.27886807 +
-                                            t * (-1.13520398 +
-                                                 t * (1.48851587 + t * (-0.82215223 + t * 0.17087277)))))))));
-  const double e = x < 0.0 ? 2.0 - v : v;
-  return static_cast<double>(static_cast<float>(e));
-}
+// The complementary error function rounded to single precision, as the zone's
+// friction shape carries it.
+double erfc_single(double x) { return static_cast<double>(static_cast<float>(ERFCC(x))); }
 
 // Friction shape of the swash flow for the normalised flux deficit Q; it
 // turns negative for a strongly seaward mean flow.
