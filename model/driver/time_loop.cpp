@@ -145,6 +145,16 @@ int evolve_profile(ModelState& s, int IREC) {
   }
   int LAST = 0;
   BEDCHG(s, IREC, LAST);
+  // A time step that is not a finite length, or a run whose steps collapse so
+  // far that it would never end, is stopped instead of producing a bottom of
+  // NaN or running for ever.
+  if (!std::isfinite(s.DTSTEP) || s.DTSTEP < 0.0)
+    STOP("BEDCHG: time step DTSTEP =" + fixed_format::E(s.DTSTEP, 12, 4) + " is not a usable length in record" +
+         fixed_format::I(IREC, 6) + "\n");
+  s.NSTEPS += 1;
+  if (s.IOVER == 0 && s.NSTEPS >= NN)
+    STOP("Computation stopped in Main Program because the number of time steps reached NN=" +
+         fixed_format::I(NN, 7) + "\n");
   const int JMAX = s.JMAX;
   const double dt = s.DTSTEP;
   if (s.TIME == 0.0) {

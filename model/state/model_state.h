@@ -32,6 +32,7 @@ struct ModelState {
   int NTIME;      // number of records
   double DTSTEP;  // time step of profile evolution (s); 0 with a fixed bottom
   int NTSP;       // time steps counted with IPROFL=1 and IOVER=1
+  int NSTEPS;     // time steps of profile evolution in the whole run
   int ITEQO;      // pass number of the overtopping-rate iteration
   double HRMS1;   // rms wave height at node 1 for the current record (m)
   double TPER;    // wave period of the current record (s)
