@@ -4,25 +4,19 @@
 #include <string>
 
 #include "model/hydro/hydro.h"
+#include "model/hydro/node_stop.h"
 #include "model/state/stop.h"
 
 namespace {
 
 constexpr double RQF_TOL = 1e-6;  // roller flux tolerance of the node iteration (m2/s)
 
-std::string number(double v) {
-  char t[32];
-  std::snprintf(t, sizeof t, "%.6g", v);
-  return t;
-}
+using hydro_stop::number;
 
 // A solution value that is not a finite number ends the run: every later
 // node, the report and the profile change would be built on it.
 void check_finite(int IREC, int j, double v, const char* what) {
-  if (!std::isfinite(v)) {
-    STOP(std::string("LANDWARD_MARCH: non-finite ") + what + " at node " + std::to_string(j) + " in record " +
-         std::to_string(IREC) + "\n");
-  }
+  if (!std::isfinite(v)) hydro_stop::at_node("LANDWARD_MARCH", j, IREC, std::string("non-finite ") + what);
 }
 
 double sq(double x) { return x * x; }

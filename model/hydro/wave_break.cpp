@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/hydro/hydro.h"
+#include "model/hydro/node_stop.h"
 #include "model/state/stop.h"
 
 namespace {
@@ -20,15 +21,10 @@ constexpr double Q_TOL = 1e-6;            // largest change of Q that ends the N
 // height or the breaker height was not a usable number.
 constexpr int Q_MAX_ITERATIONS = 1000;
 
-std::string number(double v) {
-  char t[32];
-  std::snprintf(t, sizeof t, "%.6g", v);
-  return t;
-}
+using hydro_stop::number;
 
 [[noreturn]] void fail(const ModelState& s, int J, const std::string& what) {
-  STOP("WAVE_BREAK: " + what + " at node " + std::to_string(J) + " in record " + std::to_string(s.IREC) +
-       "\n");
+  hydro_stop::at_node("WAVE_BREAK", J, s.IREC, what);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/hydro/hydro.h"
+#include "model/hydro/node_stop.h"
 #include "model/state/stop.h"
 
 namespace {
@@ -15,8 +16,7 @@ constexpr double KH_TOL = 1e-7;  // largest change of kh that ends the Newton it
 constexpr int KH_MAX_ITERATIONS = 1000;
 
 [[noreturn]] void fail(const ModelState& s, int J, const std::string& what) {
-  STOP("WAVE_LINEAR: " + what + " at node " + std::to_string(J) + " in record " + std::to_string(s.IREC) +
-       "\n");
+  hydro_stop::at_node("WAVE_LINEAR", J, s.IREC, what);
 }
 
 // One Newton step has been taken; stops on a non-finite kh or when the step
