@@ -1,5 +1,4 @@
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "model/hydro/hydro.h"
@@ -90,9 +89,7 @@ void WAVE_LINEAR(ModelState& s, int J, double h, double UC) {
       if (!(std::abs(s.SINTH[J]) <= 1.0)) {
         // the alongshore wave number of node 1 exceeds the local one: no
         // refracted wave exists here (a basin deeper than the boundary)
-        char v[32];
-        std::snprintf(v, sizeof v, "%.6g", s.SINTH[J]);
-        fail(s, J, std::string("no refracted wave angle (Snell's law gives sin = ") + v + ")");
+        fail(s, J, "no refracted wave angle (Snell's law gives sin = " + hydro_stop::number(s.SINTH[J]) + ")");
       }
       s.COSTH[J] = std::cos(std::asin(s.SINTH[J]));
     }
