@@ -30,7 +30,6 @@ class PosixPlatform final : public Platform {
   int Run(const std::string& command) override;
 
  private:
-  std::string find_program(const std::string& name) const;
   std::string own_dir_;  // folder of the running executable, empty if unknown
 };
 

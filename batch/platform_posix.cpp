@@ -1,4 +1,5 @@
 #include "batch/platform.h"
+#include "batch/program_path.h"
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -19,11 +20,6 @@ namespace {
 
 constexpr int NOT_STARTED = 127;  // exit status of a program that could not be run
 
-bool is_executable_file(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
 }  // namespace
 
 std::string program_name(std::string_view command) {
@@ -34,11 +30,7 @@ std::string program_name(std::string_view command) {
   return std::string(command);
 }
 
-PosixPlatform::PosixPlatform() {
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) own_dir_ = self.parent_path().string();
-}
+PosixPlatform::PosixPlatform() : own_dir_(own_folder()) {}
 
 int PosixPlatform::Rename(const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) == 0) return 0;
@@ -51,29 +43,9 @@ int PosixPlatform::Rename(const std::string& from, const std::string& to) {
   return err;
 }
 
-std::string PosixPlatform::find_program(const std::string& name) const {
-  if (name.empty()) return {};
-  if (name.find('/') != std::string::npos) return is_executable_file(name) ? name : std::string{};
-  if (!own_dir_.empty()) {
-    const std::string beside = own_dir_ + '/' + name;
-    if (is_executable_file(beside)) return beside;
-  }
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return {};
-  std::string_view dirs = path;
-  while (true) {
-    const auto colon = dirs.find(':');
-    const std::string_view dir = dirs.substr(0, colon);
-    const std::string candidate = (dir.empty() ? std::string(".") : std::string(dir)) + '/' + name;
-    if (is_executable_file(candidate)) return candidate;
-    if (colon == std::string_view::npos) return {};
-    dirs.remove_prefix(colon + 1);
-  }
-}
-
 int PosixPlatform::Run(const std::string& command) {
   std::string name = program_name(command);
-  const std::string path = find_program(name);
+  const std::string path = find_program(name, own_dir_);
   if (path.empty()) {
     std::cerr << "VORLAX_Batch: model program " << name << " not found\n";
     return NOT_STARTED;

@@ -26,6 +26,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "batch/program_path.h"
 #include "model/state/stop.h"
 
 extern char** environ;
@@ -42,31 +43,10 @@ constexpr const char* MODEL_FILES[] = {"infile", "ODOC", "OBPROF", "OSETUP"};
 
 std::string errno_text(int e) { return std::strerror(e); }
 
-bool is_executable_file(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
 // The model program: as given, else beside the running program, else on PATH.
 std::string find_model(const std::string& given) {
   if (!given.empty()) return is_executable_file(given) ? given : std::string{};
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const std::string beside = (self.parent_path() / MODEL_PROGRAM).string();
-    if (is_executable_file(beside)) return beside;
-  }
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return {};
-  std::string_view dirs = path;
-  while (true) {
-    const auto colon = dirs.find(':');
-    const std::string_view dir = dirs.substr(0, colon);
-    const std::string candidate = (dir.empty() ? std::string(".") : std::string(dir)) + '/' + MODEL_PROGRAM;
-    if (is_executable_file(candidate)) return candidate;
-    if (colon == std::string_view::npos) return {};
-    dirs.remove_prefix(colon + 1);
-  }
+  return find_program(MODEL_PROGRAM, own_folder());
 }
 
 std::string slurp(const fs::path& p) {
