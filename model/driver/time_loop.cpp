@@ -32,7 +32,7 @@ void make_record_current(ModelState& s, int IREC) {
   s.NTAPER = NINT(s.HRMS1 / (2.0 * s.DX)) + 1;
   s.WSETUP[1] = s.WSETBC[IREC];
   s.WANG1 = s.WANGBC[IREC];
-  s.WK0 = s.PI2 * s.PI2 / (s.GACC * s.TPER * s.TPER);
+  s.WK0 = s.PI2 * s.PI2 / (s.GACC * (s.TPER * s.TPER));
   if (s.WANG1 == 0.0) {
     s.IOBL = 0;
   } else {

@@ -58,7 +58,7 @@ struct March {
   Limb limb = Limb::none;    // relation that solved the last node
   // rising segment from node js
   double hs = 0.0, zs = 0.0, LAM = 0.0;
-  // crest of the falling limb; the zone's start until a crest is found
+  // crest of the falling limb
   int jc = 0;
   double qc = 0.0, pc = 0.0, hc = 0.0, a1 = 0.0, a2 = 0.0;
 };
@@ -101,12 +101,16 @@ void store_crest(March& m, int j) {
   m.pc = s.PWET[j];
   m.hc = s.HWD[j];
   m.a1 = 0.5 * m.pc / (s.BGWD * m.hc);
-  m.a2 = 0.25 * m.pc * m.qc * m.qc / (s.BGWD * s.GACC * (m.hc * m.hc * m.hc));
+  m.a2 = 0.25 * m.pc * (m.qc * m.qc) / (s.BGWD * s.GACC * (m.hc * m.hc * m.hc));
 }
 
-// A falling limb from node j: the friction integral starts again there.
+// A falling limb from node j: the friction integral starts again there. A
+// limb that does not start at a crest found by the rising-bottom march (the
+// bottom already falls at the zone's start, the crest limit reached on a level
+// or rising bottom, a pond filled to its brim) takes node j as its crest.
 void start_falling(March& m, int j) {
   ModelState& s = m.s;
+  if (m.jc != j) store_crest(m, j);
   s.WWD[j] = 0.0;
   s.TWD[j] = s.FB2[j] * s.AWD2 * s.DX * shape(s, m.F, s.UMNWD[j] * s.HWD[j]);
 }
@@ -132,9 +136,8 @@ double layer_term_first(const March& m, int j, bool rising) {
 
 // Seepage (permeable layer) or infiltration (sand) at node j+1 once its depth
 // and probability are known: QSEEP(j+1), USEEPWD(j+1), the flux carried on,
-// and the step's term added to the friction integral. The flux the layer
-// leaves to the swash stands on ponded nodes too, in place of the pond's
-// linear flux.
+// and the step's term added to the friction integral. On ponded nodes the
+// flux the layer leaves to the swash replaces the pond's linear flux.
 double layer_term(March& m, int j, bool rising) {
   ModelState& s = m.s;
   const int k = j + 1;
@@ -221,20 +224,6 @@ bool solve_rising(March& m, int j) {
   return true;
 }
 
-// Ratio S of the depth at the solved node to the crest depth, by Newton on
-// S - 1 - G + (1/S**2 - 1)*a2 = 0 from S0; false when there is no positive root.
-bool falling_ratio(double G, double a2, double& S) {
-  for (int it = 1; it <= NEWTON_ITERATIONS; ++it) {
-    const double slope = 1.0 - 2.0 * a2 / (S * S * S);
-    if (std::fabs(slope) < FLAT_SLOPE) return false;
-    const double next = S - (S - 1.0 - G + (1.0 / (S * S) - 1.0) * a2) / slope;
-    const bool done = std::fabs(next - S) <= NEWTON_TOL;
-    S = next;
-    if (done) return S > 0.0;
-  }
-  return false;
-}
-
 // Node j+1 on the falling limb landward of the crest m.jc (also the ponded
 // nodes); false when the continuity relation has no positive solution.
 bool solve_falling(March& m, int j) {
@@ -311,15 +300,15 @@ void march(March& m, int X) {
   ModelState& s = m.s;
   const int J0 = s.JWD;
   const int crest_limit = s.IPND == 1 ? s.JMAX : s.JCREST;
-  store_crest(m, J0);
   for (int j = J0;; ++j) {
     const int k = j + 1;
     m.ponded_node = m.pond && k >= s.JXW && k <= s.JX2;
     const bool rising = !m.ponded_node && s.ZB[k] >= s.ZB[j] && j < crest_limit;
     if (rising && m.limb != Limb::rising) start_rising(m, j);
     if (!rising && m.limb != Limb::falling) start_falling(m, j);
-    // without seepage or infiltration the flux falls linearly across the pond
-    if (m.ponded_node && !m.layer) carry(m, pond_flux(s, k));
+    // the flux falls linearly across the pond; seepage or infiltration
+    // replaces it at the node's first layer step
+    if (m.ponded_node) carry(m, pond_flux(s, k));
 
     const double F_node = m.F;
     if (!(rising ? solve_rising(m, j) : solve_falling(m, j))) {
@@ -400,6 +389,25 @@ void crest_rates(ModelState& s, bool empty, double& QP) {
 }
 
 }  // namespace
+
+// The function is convex on S > 0 and grows without bound towards 0, so a
+// Newton step that would leave the positive axis (a near-critical crest, where
+// the slope at the start is almost flat) is replaced by halving S: the
+// iteration then reaches the root below the critical ratio whenever there is
+// one. A slope flatter than FLAT_SLOPE, or no convergence within
+// NEWTON_ITERATIONS steps, leaves no solution.
+bool falling_ratio(double G, double a2, double& S) {
+  for (int it = 1; it <= NEWTON_ITERATIONS; ++it) {
+    const double slope = 1.0 - 2.0 * a2 / (S * S * S);
+    if (std::fabs(slope) < FLAT_SLOPE) return false;
+    double next = S - (S - 1.0 - G + (1.0 / (S * S) - 1.0) * a2) / slope;
+    if (!(next > 0.0)) next = 0.5 * S;
+    const bool done = std::fabs(next - S) <= NEWTON_TOL;
+    S = next;
+    if (done) return S > 0.0;
+  }
+  return false;
+}
 
 void WETDRY(ModelState& s, int IREC, int ITEQO, double& QP) {
   // JWD and H1 settle after the second pass so that the iteration on QO

@@ -13,6 +13,11 @@
 // crest (argument); with ponded water also QD and QM.
 void WETDRY(ModelState& s, int IREC, int ITEQO, double& QP);
 
+// Ratio S of the depth at a falling-limb node to the crest depth: the root of
+// S - 1 - G + (1/S**2 - 1)*a2 = 0 by Newton from the start value in S. False
+// when there is none the zone can use (a flat slope or no convergence).
+bool falling_ratio(double G, double a2, double& S);
+
 // mode 0 (iteration): WETDRY, then the convergence test and relaxation of QO;
 // flag is 0 when converged, 1 when another pass is needed; the seepage rate is
 // kept in s.QP. mode 1 (writing): runup statistics, overtopping probability

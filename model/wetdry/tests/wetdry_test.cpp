@@ -275,8 +275,9 @@ TEST_F(WetDry, PondedRunnelPassesOutflowLandward) {
 
 // A pond filled up to the ridge crest (ZW = RCREST = 0.2 m, nodes 45..60):
 // what crosses the crest is the outflow. The crest node is the first ponded
-// node and no crest was found before it, so the falling limb starts from the
-// zone's start (probability 1) and the pond is wet all the time.
+// node and no crest was found before it, so the falling limb takes the node
+// seaward of it as its crest: the pond is wet as often as that node, not all
+// the time.
 TEST_F(WetDry, PondFromCrestTakesOutflowAsCrestRate) {
   runnel_case(s, 45, 60, 0.2, 0.03);
   WETDRY(s, 1, 1, QP);
@@ -285,8 +286,8 @@ TEST_F(WetDry, PondFromCrestTakesOutflowAsCrestRate) {
   EXPECT_EQ(s.QOTF, s.QM);
   EXPECT_GE(s.QD, s.QM);
   EXPECT_LT(s.PWET[44], 1.0);
-  for (int j = 45; j <= 60; ++j) EXPECT_EQ(s.PWET[j], 1.0) << "node " << j;
-  EXPECT_LT(s.PWET[61], 1.0);
+  for (int j = 45; j <= 60; ++j) EXPECT_EQ(s.PWET[j], s.PWET[44]) << "node " << j;
+  EXPECT_LE(s.PWET[61], s.PWET[60]);
 }
 
 // Seepage through the structure when nothing overtops: 0.2*I*sqrt(I)/
@@ -593,5 +594,44 @@ INSTANTIATE_TEST_SUITE_P(Passes, LaterPasses,
                          ::testing::Values(PassCase{"empty_stays_empty", 40, 42, true},
                                            PassCase{"started_keeps_start", 42, 40, false}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// The falling-limb depth ratio: Newton on S - 1 - G + (1/S**2 - 1)*a2 = 0
+// from S = 1. A crest close to critical (a2 near 0.5) has an almost flat
+// slope at the start, whose first step leaves the positive axis; the solve
+// must still find the subcritical root below 1 instead of ending the zone.
+struct RatioCase {
+  const char* name;
+  double G, a2;
+  bool solved;
+  double lo, hi;  // the root lies in (lo, hi)
+};
+
+class FallingRatio : public ::testing::TestWithParam<RatioCase> {};
+
+TEST_P(FallingRatio, FindsThePositiveRootOrNone) {
+  const RatioCase& c = GetParam();
+  double S = 1.0;
+  const bool solved = falling_ratio(c.G, c.a2, S);
+  ASSERT_EQ(solved, c.solved) << "S = " << S;
+  if (!solved) return;
+  EXPECT_GT(S, c.lo);
+  EXPECT_LT(S, c.hi);
+  EXPECT_NEAR(S - 1.0 - c.G + (1.0 / (S * S) - 1.0) * c.a2, 0.0, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FallingRatio,
+    ::testing::Values(
+        // subcritical crest: the depth grows with the drop, root above 1
+        RatioCase{"below_critical_root_above_one", 0.5, 0.3, true, 1.0, 10.0},
+        // just above critical: slope -2e-5 at S = 1, the first step would land
+        // near S = -500; halving brings it back to the root below 1
+        RatioCase{"near_critical_first_step_below_zero", 0.01, 0.50001, true, 0.0, 1.0},
+        RatioCase{"near_critical_larger_drop", 0.2, 0.52, true, 0.0, 1.0},
+        // exactly critical: no slope to step with, the zone ends
+        RatioCase{"flat_slope", 0.1, 0.5, false, 0.0, 0.0},
+        // the function stays above zero on S > 0
+        RatioCase{"no_positive_root", -1.0, 0.3, false, 0.0, 0.0}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
