@@ -5,6 +5,7 @@
 #include "model/driver/vorlax_runup.h"
 #include "model/format/fixed_format.h"
 #include "model/hydro/hydro.h"
+#include "model/hydro/node_stop.h"
 #include "model/input/input.h"
 #include "model/report/report.h"
 #include "model/sediment/node_array.h"
@@ -41,6 +42,20 @@ void make_record_current(ModelState& s, int IREC) {
   }
 }
 
+// Overtopping needs a crest above the still water level: over a profile that
+// is wholly under water the crest rates would be those of a weir at the
+// landward end of the grid. The run stops instead.
+[[noreturn]] void submerged_profile(const ModelState& s, int IREC) {
+  int top = 1;
+  for (int J = 2; J <= s.JMAX; ++J)
+    if (s.ZB[J] >= s.ZB[top]) top = J;
+  STOP("Computation stopped because no bottom point lies above the still water level of record " +
+       std::to_string(IREC) + " (SWL = " + hydro_stop::number(s.SWLBC[IREC]) + " m; highest bottom " +
+       hydro_stop::number(s.ZB[top]) + " m at node " + std::to_string(top) + ", x = " +
+       hydro_stop::number(s.XB[top]) + " m): wave overtopping (IOVER=1) without transmission (IWTRAN=0) needs a "
+       "crest above the water\n");
+}
+
 // Still-water depths, the shoreline node, the alongshore gradient forcing and
 // the landward water body of the step.
 void still_water(ModelState& s, int IREC) {
@@ -64,7 +79,9 @@ void still_water(ModelState& s, int IREC) {
       s.QNET = s.QFILL[1];
     }
   }
+  if (!found && s.IOVER == 1 && s.IWTRAN == 0) submerged_profile(s, IREC);
   s.ISEG2 = 0;
+  s.NOLSWL = 0;
   s.JSLM1 = JMAX - 1;
   s.JSL = JMAX;
   if (s.ILSWL == 1 && s.JSWL < JMAX) {
@@ -79,6 +96,13 @@ void still_water(ModelState& s, int IREC) {
           first = false;
         }
       }
+    }
+    if (first) {
+      // the landward level lies below the whole backshore: no water body;
+      // the wet and dry zone may run to the landward end, as without one
+      s.NOLSWL = 1;
+      s.JSL = JMAX + 1;
+      s.JSLM1 = JMAX;
     }
   }
 }
@@ -106,7 +130,7 @@ void join_wet_and_dry(ModelState& s) {
 // so copying those nodes gives the same result as copying the whole array.
 void smooth_hydrodynamics(ModelState& s, int IREC) {
   int NS = s.JDRY;
-  if (s.ILSWL == 1 && s.JDRY == s.JSLM1) NS = s.JMAX;
+  if (s.ILSWL == 1 && s.NOLSWL == 0 && s.JDRY == s.JSLM1) NS = s.JMAX;
   SMOOTH_IN_PLACE(s, NS, s.H);
   SMOOTH_IN_PLACE(s, NS, s.SIGMA);
   SMOOTH_IN_PLACE(s, NS, s.USD);
@@ -133,6 +157,42 @@ void smooth_hydrodynamics(ModelState& s, int IREC) {
   }
 }
 
+// The bottom change of a time step, before the profile files see it: a
+// change that is not a finite number comes from transport rates that are not,
+// and a bottom that rises above the highest initial point or falls below the
+// lowest by more than the largest incident wave height has run away from
+// anything the waves can build or scour.
+void check_bottom_change(const ModelState& s, int IREC) {
+  const double t = s.TIME + s.DTSTEP;
+  for (int J = 1; J <= s.JMAX; ++J) {
+    const double z = s.ZB[J] + s.DZB[J];
+    if (!std::isfinite(s.DZB[J]))
+      STOP("BEDCHG: the bottom change at node " + std::to_string(J) + " in record " + std::to_string(IREC) +
+           " (time " + hydro_stop::number(t) + " s) is not a finite number: the sediment transport rates there "
+           "are not finite\n");
+    if (z > s.ZBHIGH || z < s.ZBLOW)
+      STOP("BEDCHG: the bottom at node " + std::to_string(J) + " in record " + std::to_string(IREC) + " (time " +
+           hydro_stop::number(t) + " s) would reach " + hydro_stop::number(z) + " m, " +
+           (z > s.ZBHIGH ? "above the highest initial bottom plus the largest incident wave height ("
+                         : "below the lowest initial bottom minus the largest incident wave height (") +
+           hydro_stop::number(z > s.ZBHIGH ? s.ZBHIGH : s.ZBLOW) + " m): the profile change has run away\n");
+  }
+}
+
+// Bounds of a changing bottom: the initial profile widened by the largest
+// incident rms wave height of the run.
+void bottom_bounds(ModelState& s) {
+  double hmax = 0.0;
+  for (int i = 1; i <= s.NTIME; ++i) hmax = std::max(hmax, s.HRMSBC[i]);
+  double top = s.ZB[1], low = s.ZB[1];
+  for (int J = 2; J <= s.JMAX; ++J) {
+    top = std::max(top, s.ZB[J]);
+    low = std::min(low, s.ZB[J]);
+  }
+  s.ZBHIGH = top + hmax;
+  s.ZBLOW = low - hmax;
+}
+
 // Sediment transport and profile change of the step; returns the last-step flag.
 int evolve_profile(ModelState& s, int IREC) {
   if (s.ILWALL > 0) s.ILWALL = s.ZP[s.JMAX] <= s.ZB[s.JMAX - 1] ? 1 : 2;
@@ -151,6 +211,7 @@ int evolve_profile(ModelState& s, int IREC) {
   if (!std::isfinite(s.DTSTEP) || s.DTSTEP < 0.0)
     STOP("BEDCHG: time step DTSTEP =" + fixed_format::E(s.DTSTEP, 12, 4) + " is not a usable length in record" +
          fixed_format::I(IREC, 6) + "\n");
+  check_bottom_change(s, IREC);
   s.NSTEPS += 1;
   if (s.IOVER == 0 && s.NSTEPS >= NN)
     STOP("Computation stopped in Main Program because the number of time steps reached NN=" +
@@ -229,7 +290,7 @@ int time_step(ModelState& s, RunFiles& f, int IREC, RunObserver* observer) {
       OVERTOP(s, IREC, ITEQO, flag, 0, nullptr);
     }
   } while (flag != 0 && ITEQO < limit);
-  if (s.ILSWL == 1 && s.JDRY == s.JSLM1) LANDWARD_WATER_BODY(s, IREC);
+  if (s.ILSWL == 1 && s.NOLSWL == 0 && s.JDRY == s.JSLM1) LANDWARD_WATER_BODY(s, IREC);
 
   VELOCITY_STATS(s);
   if (s.IOVER == 1) join_wet_and_dry(s);
@@ -257,6 +318,7 @@ void VORLAX_RUNUP(ModelState& s, RunFiles& f, RunObserver* observer) {
   READIN(s, f);
   BOTTOM(s);
   PARAM(s);
+  if (s.IPROFL == 1) bottom_bounds(s);
   s.TIME = 0.0;
   s.NTSP = 0;
   if (s.NTIME <= 0) return;

@@ -278,8 +278,9 @@ void wet_dry_zone(ModelState& s, bool gentle) {
     JOIN(s.QBEDY, JR, s.QBEDYWD, JWD, JDRY);
   }
 
-  // a landward water body reached by the zone keeps its own rates
-  const int M = (s.ILSWL == 1 && JDRY == s.JSLM1) ? s.JMAX : JDRY;
+  // a landward water body reached by the zone keeps its own rates on the
+  // nodes its march solved; beyond them the rates taper off
+  const int M = (s.ILSWL == 1 && s.ISEG2 == 1 && JDRY == s.JSLM1) ? s.JSEGEND : JDRY;
   if (M < s.JMAX) {
     TAPER(s, M + 1, s.JMAX, s.QSUSX);
     TAPER(s, M + 1, s.JMAX, s.QBEDX);
@@ -324,7 +325,7 @@ void SEDRATE(ModelState& s) {
   slope_factors(s);
 
   seaward_zone(s, 1, s.JR, gentle);
-  if (s.ISEG2 == 1) seaward_zone(s, s.JSL, JMAX, gentle);
+  if (s.ISEG2 == 1) seaward_zone(s, s.JSL, s.JSEGEND, gentle);
 
   if (s.IOVER == 0 || s.JDRY <= s.JR) {
     close_at_wet_limit(s);

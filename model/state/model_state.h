@@ -57,6 +57,9 @@ struct ModelState {
   int JSLM1;      // JSL-1
   int ISEG2;      // 1 while the landward water body is marched
   int JSEGEND;    // last node solved in the landward water body
+  int NOLSWL;     // 1 when the landward still water level lies below the whole backshore (no water body)
+  double ZBHIGH;  // highest bottom a changing profile may reach: initial crest + largest incident Hrms (m)
+  double ZBLOW;   // lowest bottom it may reach: lowest initial point - largest incident Hrms (m)
 
   // --- option flags ---
   int IPROFL;   // 1: profile evolution
@@ -195,6 +198,7 @@ struct ModelState {
   double ZW;       // ponded water level (m)
   int JXW, JX2;    // ponded nodes
   int NOPOND;      // 1 when no ponded water was found
+  int NOZONE;      // 1 when the wet and dry zone of the time step is empty (fixed in its second pass)
   double ERMEAN, SIGRUN, R13, R2P;  // runup statistics (m)
   double POTF;     // overtopping probability at JCREST
   NodeArray HWD;      // mean depth in the wet and dry zone (m)

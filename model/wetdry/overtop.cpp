@@ -113,7 +113,7 @@ void write_sections(const ModelState& s, int IREC, int ITEQO, std::ostream& out)
   t += "\n";
 
   if (s.IWTRAN == 1) {
-    if (s.JDRY == s.JSL - 1) {
+    if (s.JDRY == s.JSL - 1 && s.NOLSWL == 0) {
       t += "WAVE TRANSMISSION DUE TO OVERTOPPING\n";
       t += "Starting node for wave transmission          JSL=  " + I(s.JSL, 6) + "\n";
       t += "X-coordinate (m) at node JSL                  XB=  " + F(s.XB[s.JSL], 13, 6) + "\n";

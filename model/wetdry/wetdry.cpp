@@ -31,6 +31,7 @@ constexpr double THIN_FLOW = 0.001;     // depth and deficit limit of the fallin
 constexpr double SEEP_FLOOR = 1e-5;     // seepage flux too small to take up the excess flux
 constexpr double ZONE_LENGTH = 1000.0;  // longest zone, in units of H1
 constexpr double STRUCTURE_SEEP = 0.2;  // coefficient of seepage through the structure
+constexpr double RUNAWAY_DEPTH = 10.0;  // deepest rising-bottom depth, in units of H1
 
 // The complementary error function rounded to single precision, as the zone's
 // friction shape carries it.
@@ -205,7 +206,9 @@ bool solve_rising(March& m, int j) {
   if (den <= 0.0) return false;
   for (int it = 1; it <= NODE_ITERATIONS; ++it) {
     s.HWD[k] = m.hs * std::pow(m.LAM / den, expo);
-    if (!std::isfinite(s.HWD[k])) return false;  // the depth would grow without bound
+    // a denominator close to zero lets the depth grow without bound: far
+    // above the depth at the zone's start the relation no longer holds
+    if (!std::isfinite(s.HWD[k]) || s.HWD[k] > RUNAWAY_DEPTH * s.H1) return false;
     const double r = s.H1 / s.HWD[k];
     const double beta = (1.0 + m.PHI) * std::pow(r, m.B) - m.PHI * (r * r * r);
     s.PWET[k] = beta >= 1.0 ? std::min(s.PWET[j], 1.0 / beta) : s.PWET[j];
@@ -412,11 +415,19 @@ bool falling_ratio(double G, double a2, double& S) {
 void WETDRY(ModelState& s, int IREC, int ITEQO, double& QP) {
   // JWD and H1 settle after the second pass so that the iteration on QO
   // works on a fixed zone
-  if (ITEQO <= 2) s.JWD = std::min(s.JR, s.JSWL);
-  // energy spent before the shoreline: no zone. JWD < JSWL holds exactly
-  // when the second pass found JR < JSWL, so such a zone stays empty in the
-  // later passes instead of marching from an H1 that was never set.
-  if (s.IPROFL == 1 && s.IPND == 0 && s.JWD < s.JSWL) {
+  if (ITEQO <= 2) {
+    s.JWD = std::min(s.JR, s.JSWL);
+    // The wet march ended before the shoreline: on a changing profile there
+    // is no zone; on any profile none where the march ended in water deeper
+    // than the incident rms wave height, whose energy breaking and friction
+    // spent before the waves reached the beach. Decided in the second pass,
+    // such a zone stays empty in the later passes instead of marching from
+    // an H1 that was never set.
+    const bool short_march = s.JWD < s.JSWL;
+    const bool spent = short_march && s.H[s.JWD] > s.HRMS1;
+    s.NOZONE = short_march && ((s.IPROFL == 1 && s.IPND == 0) || spent) ? 1 : 0;
+  }
+  if (s.NOZONE == 1) {
     s.JDRY = s.JR;
     crest_rates(s, true, QP);
     return;

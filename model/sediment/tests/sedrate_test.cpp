@@ -587,6 +587,7 @@ TEST(SedrateWetDry, LandwardWaterBodyKeepsItsRates) {
   s->ISEG2 = 1;
   s->JSL = 31;
   s->JSLM1 = 30;
+  s->JSEGEND = s->JMAX;  // its march reached the landward end
   for (int j = 20; j <= s->JMAX; ++j) {  // the same waves as the reference
     s->H[j] = ref->H[j];
     s->USD[j] = ref->USD[j];

@@ -206,11 +206,13 @@ INSTANTIATE_TEST_SUITE_P(Crest, LongZone,
                          [](const auto& p) { return std::string(p.param.name); });
 
 // Without overtopping flux the mean swash flow is seaward and the friction
-// term negative; with a large friction factor on a level bottom it wins over
-// the depth relation (W + LAMBDA <= 0), which has no solution from then on.
-// With QO = 0: B = 1.01, LAMBDA = 99*BGWD, and each step adds the same term
-// FB2*DX*AWD2/H1*f(-AGWD).
-TEST_F(WetDry, StrongSeawardFrictionEndsZoneBeforeDepthVanishes) {
+// term negative; with a large friction factor on a level bottom it eats up
+// most of the depth relation's denominator W + LAMBDA. With QO = 0: B = 1.01,
+// LAMBDA = 99*BGWD, and the first step adds FB2*DX*AWD2/H1*f(-AGWD), so the
+// first node would be (LAMBDA/(W + LAMBDA))**100 times deeper than H1 -- a
+// depth of the order of 1e21 m. Far above ten times H1 the relation no longer
+// holds: the zone ends at its start, as where it has no solution at all.
+TEST_F(WetDry, StrongSeawardFrictionEndsZoneBeforeDepthRunsAway) {
   constants(s, 2.0, 1e-5);
   grid(s, 1.0, 50, 0.55, [](double) { return 0.0; });
   crest(s);
@@ -225,12 +227,30 @@ TEST_F(WetDry, StrongSeawardFrictionEndsZoneBeforeDepthVanishes) {
   const double term = 0.55 * 1.0 * s.AWD2 / 0.01 * f;
   const double LAM = s.BGWD * 0.99 / 0.01;
   ASSERT_LT(term, 0.0);
-  const int steps = static_cast<int>(std::ceil(LAM / -term));  // first step with W + LAM <= 0
-  ASSERT_GT(steps, 1);
-  EXPECT_EQ(s.JDRY, 5 + steps - 1);
-  EXPECT_GT(s.HWD[s.JDRY], s.H1);  // the depth grew towards the end
-  EXPECT_TRUE(std::isfinite(s.HWD[s.JDRY]));
+  ASSERT_GT(LAM + term, 0.0);                                  // the relation has a solution ...
+  ASSERT_GT(0.01 * std::pow(LAM / (LAM + term), 100.0), 1e20);  // ... far too deep
+  EXPECT_EQ(s.JDRY, 5);
   EXPECT_EQ(s.QOTF, 0.0);
+}
+
+// A gentler friction lets the depth grow a little over a long level
+// backshore, as the relation gives it; the zone goes on until the
+// denominator is used up or the depth limit of ten times H1 is reached.
+TEST_F(WetDry, LevelBackshoreDepthGrowsBoundedly) {
+  constants(s, 2.0, 1e-5);
+  grid(s, 0.5, 200, 0.002, [](double) { return 0.0; });
+  crest(s);
+  shoreline(s, 0.0);
+  s.JR = 5;
+  s.H[5] = 0.05;
+  s.QO = 0.0;
+  WETDRY(s, 1, 1, QP);
+  ASSERT_GT(s.JDRY, 6);
+  for (int j = s.JWD; j <= s.JDRY; ++j) {
+    EXPECT_TRUE(std::isfinite(s.HWD[j])) << "node " << j;
+    EXPECT_LE(s.HWD[j], 10.0 * s.H1) << "node " << j;
+  }
+  EXPECT_GT(s.HWD[s.JDRY], s.H1);  // the relation's own growth stands
 }
 
 // Ponded water in a runnel behind a ridge at node 45: 1:10 beach to 0.2 m

@@ -23,6 +23,7 @@ inline void constants(ModelState& s, double AWD, double HWDMIN) {
   s.VWD = 0.8862265511707489 * AWD;
   s.HWDMIN = HWDMIN;
   s.EWD = 0.015;
+  s.HRMS1 = 1.0;  // incident waves: every wet zone of these cases ends shallower than this
 }
 
 // Stone layer of porosity 0.4 and diameter 0.02 m.
