@@ -4,17 +4,11 @@
 // groups of storms while their neighbours overtopped by tens of litres per
 // second per metre.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "model/driver/vorlax_runup.h"
 #include "model/input/tests/infile_builder.h"
-
-namespace fs = std::filesystem;
+#include "tests/run_in_folder.h"
 
 namespace {
 
@@ -39,24 +33,6 @@ infile_test::Infile level_crest_dune(const Storm& st) {
   return f;
 }
 
-// Runs the model on `text` in a fresh folder and returns its final state.
-StatePtr run(const std::string& text) {
-  std::string tmpl = (fs::temp_directory_path() / "vorlax_crest_XXXXXX").string();
-  if (mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
-  const fs::path dir = tmpl;
-  std::ofstream(dir / "infile") << text;
-  const fs::path back = fs::current_path();
-  fs::current_path(dir);
-  StatePtr s = new_state();
-  {
-    RunFiles f;
-    VORLAX_RUNUP(*s, f);
-  }
-  fs::current_path(back);
-  fs::remove_all(dir);
-  return s;
-}
-
 TEST(LevelCrest, RunupAboveCrestOvertops) {
   int above = 0;
   for (double hrms : {1.0, 1.4})
@@ -65,7 +41,9 @@ TEST(LevelCrest, RunupAboveCrestOvertops) {
         const Storm st{hrms, swl, tp};
         SCOPED_TRACE("Hrms " + std::to_string(hrms) + " m, SWL " + std::to_string(swl) + " m, Tp " +
                      std::to_string(tp) + " s");
-        StatePtr s = run(level_crest_dune(st).text());
+        const run_in_folder::Result r = run_in_folder::run(level_crest_dune(st).text());
+        ASSERT_EQ(r.stop, "");
+        const ModelState* s = r.s.get();
         ASSERT_DOUBLE_EQ(s->RCREST, 3.0);
         if (s->R2P <= s->RCREST) continue;
         ++above;

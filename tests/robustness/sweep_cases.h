@@ -220,4 +220,121 @@ inline Case make_case(std::uint64_t seed) {
   return c;
 }
 
+// Families of cases at the edges of the relations, where runs once ran away
+// or stopped naming the wrong cause: crests under water, very rough gently
+// rising beaches with a low wall, steep oblique storms on dunes, and
+// ridge-and-runnel profiles with ponding.
+enum class Family { submerged, rough_rising, oblique_dune, ponded_ridge };
+
+inline const char* family_name(Family f) {
+  switch (f) {
+    case Family::submerged: return "submerged structure";
+    case Family::rough_rising: return "rough rising beach";
+    case Family::oblique_dune: return "oblique storm on a dune";
+    case Family::ponded_ridge: return "ponded ridge";
+  }
+  return "?";
+}
+
+struct FamilyCase {
+  Family family;
+  infile_test::Infile f;
+};
+
+inline FamilyCase make_family_case(std::uint64_t seed) {
+  Random r(seed ^ 0x5EEDFA11ull);
+  FamilyCase c;
+  c.family = static_cast<Family>(seed % 4);
+  infile_test::Infile& f = c.f;
+  f.comments = {std::string("edge family case ") + std::to_string(seed) + ": " + family_name(c.family)};
+  f.IOVER = 1;
+  f.IPROFL = r.chance(0.5) ? 1 : 0;
+  f.IRLR = r.chance(0.5) ? 1 : 0;
+  f.GAMMA = r.value(0.5, 0.8);
+  f.D50 = r.value(0.15, 0.4);
+  f.Wf = r.value(0.02, 0.06);
+  f.RWH = r.value(0.01, 0.04);
+  const double swl = r.value(0.0, 1.5);
+  double hrms = r.value(0.5, 1.5), tp = r.value(5.0, 12.0), angle = 0.0;
+  const double duration = f.IPROFL == 1 ? std::round(r.uniform(300.0, 900.0)) : 3600.0;
+  f.bottom.clear();
+  auto point = [&f](double x, double z, double fr) {
+    f.bottom.push_back({std::round(x * 1e4) / 1e4, std::round(z * 1e4) / 1e4, fr});
+  };
+  switch (c.family) {
+    case Family::submerged: {
+      // a breakwater whose crest lies up to 0.5 m under water, or just above
+      const double crest = swl + r.value(-0.5, 0.1);
+      f.DX = 0.5;
+      f.IPRM = r.chance(0.5) ? 1 : 0;
+      f.IWTRAN = r.chance(0.4) ? 1 : 0;
+      f.ILSWL = f.IWTRAN == 1 && r.chance(0.5) ? 1 : 0;
+      point(0, -6, 0);
+      point(120, -3, 0.003);
+      point(120 + (crest + 3) / 0.4, crest, 0.01);
+      point(125 + (crest + 3) / 0.4, crest, 0.01);
+      point(135 + (crest + 3) / 0.4 + (crest + 3) / 0.5, -3, 0.01);
+      point(200 + (crest + 3) / 0.4 + (crest + 3) / 0.5, -3, 0.003);
+      f.landward = {{0, swl - 0.3}, {duration, swl - 0.2}};
+      break;
+    }
+    case Family::rough_rising: {
+      // a gentle beach of high friction up to a low wall
+      const double slope = r.value(1.0 / 120.0, 1.0 / 30.0), fr = r.value(0.02, 0.08);
+      const double toe = swl + r.value(0.2, 1.0), wall = toe + r.value(0.3, 1.0);
+      f.DX = 0.5;
+      point(0, -3, 0);
+      point(3.0 / slope, 0, fr);
+      point(toe / slope + 3.0 / slope, toe, fr);
+      point(toe / slope + 3.0 / slope + 1.0, wall, fr);
+      point(toe / slope + 3.0 / slope + 6.0, wall, fr);
+      break;
+    }
+    case Family::oblique_dune: {
+      // steep storm waves at large angles on a dune behind a long foreshore
+      hrms = r.value(1.5, 3.0);
+      tp = r.value(4.0, 10.0);
+      angle = r.value(20.0, 70.0) * (r.chance(0.5) ? 1.0 : -1.0);
+      const double crest = swl + r.value(1.0, 3.0), fr = r.value(0.003, 0.03);
+      f.DX = 0.5;
+      f.IWND = r.chance(0.4) ? 1 : 0;
+      f.wind = {{0, r.value(0.0, 25.0), r.value(-60.0, 60.0)}, {duration, r.value(0.0, 25.0), r.value(-60.0, 60.0)}};
+      point(0, -8, 0);
+      point(200, -3, fr);
+      point(300, swl - 1.0, fr);
+      point(300 + (crest - swl + 1.0) / 0.15, crest, fr);
+      point(310 + (crest - swl + 1.0) / 0.15, crest, fr);
+      point(330 + (crest - swl + 1.0) / 0.15, swl - 0.2, fr);
+      break;
+    }
+    case Family::ponded_ridge: {
+      // a lab or field ridge with a runnel behind it, ponding and infiltration
+      const bool lab = r.chance(0.5);
+      const double scale = lab ? 0.1 : 1.0;
+      f.IPROFL = 1;
+      f.IPND = 1;
+      f.INFILT = r.chance(0.6) ? 1 : 0;
+      f.DX = lab ? 0.05 : 0.5;
+      hrms = r.value(1.0, 2.5) * scale;
+      tp = lab ? r.value(1.5, 4.0) : r.value(5.0, 10.0);
+      const double s0 = swl * scale;
+      const double ridge = s0 + r.value(0.1, 1.0) * scale, runnel = s0 - r.value(0.0, 0.5) * scale;
+      point(0, s0 - 6 * scale, 0);
+      point(120 * scale, s0 - 1 * scale, 0.002);
+      point(150 * scale, ridge, 0.002);
+      point(160 * scale, runnel, 0.002);
+      point(175 * scale, runnel, 0.002);
+      point(200 * scale, s0 + 2.5 * scale, 0.002);
+      f.levels = {{0, s0}, {duration, s0}};
+      break;
+    }
+  }
+  f.waves = {{0, tp, hrms, angle}, {duration, tp, hrms, angle}};
+  if (c.family != Family::ponded_ridge) f.levels = {{0, swl}, {duration, swl}};
+  f.hard.clear();
+  for (std::size_t j = 1; j < f.bottom.size(); ++j)
+    f.hard.push_back({f.bottom[j][0], std::round((f.bottom[j][1] - 1.0) * 1e4) / 1e4});
+  return c;
+}
+
 }  // namespace sweep

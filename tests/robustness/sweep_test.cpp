@@ -71,14 +71,14 @@ struct Outcome {
   std::string fault;     // why the case failed, "" when it passed
 };
 
-Outcome run_case(int seed, int timeout) {
-  const sweep::Case c = sweep::make_case(static_cast<std::uint64_t>(seed));
-  const fs::path dir =
-      fs::temp_directory_path() / ("vorlax_sweep_" + std::to_string(::getpid()) + "_" + std::to_string(seed));
+// Runs one case; `label` names it in a failure.
+Outcome run_case(const std::string& tag, int seed, const std::string& text, const char* label, int timeout) {
+  const fs::path dir = fs::temp_directory_path() /
+                       ("vorlax_sweep_" + tag + std::to_string(::getpid()) + "_" + std::to_string(seed));
   fs::remove_all(dir);
   fs::create_directories(dir);
   {
-    std::ofstream(dir / "infile") << c.f.text();
+    std::ofstream(dir / "infile") << text;
   }
   const std::string cmd = "cd '" + dir.string() + "' && timeout -s KILL " + std::to_string(timeout) + " '" +
                           VORLAX_RUNUP_EXE "' > console 2>&1";
@@ -102,8 +102,13 @@ Outcome run_case(int seed, int timeout) {
     o.fault = "exit status " + std::to_string(o.status);
   }
   if (o.fault.empty()) fs::remove_all(dir);
-  else o.fault += std::string(" (") + sweep::shape_name(c.shape) + "; files kept in " + dir.string() + ")";
+  else o.fault += std::string(" (") + label + "; files kept in " + dir.string() + ")";
   return o;
+}
+
+Outcome run_case(int seed, int timeout) {
+  const sweep::Case c = sweep::make_case(static_cast<std::uint64_t>(seed));
+  return run_case("", seed, c.f.text(), sweep::shape_name(c.shape), timeout);
 }
 
 std::string first_line(const std::string& t) {
@@ -137,6 +142,39 @@ TEST_P(Sweep, EveryCaseCompletesOrStopsWithAMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Batches, Sweep, ::testing::Range(0, CASES / BATCH),
+                         [](const auto& p) { return "seeds_" + std::to_string(p.param * BATCH + 1); });
+
+// The edge families: every case completes with finite files or stops with a
+// message that names its cause. A non-finite value met by the hydrodynamics
+// is a symptom, not a cause: such a stop fails the case.
+constexpr int FAMILY_CASES = 160;
+
+class EdgeFamilies : public ::testing::TestWithParam<int> {};
+
+TEST_P(EdgeFamilies, CompleteFiniteOrStopNamingTheCause) {
+  const int stride = std::max(1, env_int("VORLAX_SWEEP_STRIDE", 1));
+  const int timeout = std::max(1, env_int("VORLAX_SWEEP_TIMEOUT", 20));
+  const int offset = env_int("VORLAX_SWEEP_OFFSET", 0);
+  int run = 0, completed = 0;
+  std::map<std::string, int> stops;
+  for (int seed = GetParam() * BATCH + 1; seed <= (GetParam() + 1) * BATCH; ++seed) {
+    if (seed % stride != 0) continue;
+    const sweep::FamilyCase c = sweep::make_family_case(static_cast<std::uint64_t>(seed + offset));
+    Outcome o = run_case("edge_", seed + offset, c.f.text(), sweep::family_name(c.family), timeout);
+    if (o.fault.empty() && o.console.find("non-finite") != std::string::npos)
+      o.fault = std::string("stopped on a symptom (") + sweep::family_name(c.family) + ")";
+    ++run;
+    EXPECT_EQ(o.fault, "") << "seed " << seed + offset << "\n" << o.console;
+    if (o.status == 0) ++completed;
+    else ++stops[first_line(o.console)];
+  }
+  std::ostringstream summary;
+  summary << completed << " of " << run << " cases completed";
+  for (const auto& [msg, n] : stops) summary << "\n  " << n << " stopped: " << msg;
+  std::cout << summary.str() << '\n';
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, EdgeFamilies, ::testing::Range(0, FAMILY_CASES / BATCH),
                          [](const auto& p) { return "seeds_" + std::to_string(p.param * BATCH + 1); });
 
 }  // namespace
