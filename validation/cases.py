@@ -138,7 +138,7 @@ def boers_1c():
     return Case("boers1996_1c", "Boers (1996) test 1C",
                 "fixed bed of 31.7 m from the wave board (depth 0.75 m), DX 0.1 m; "
                 "Hrms = Hm0/sqrt(2) = 0.0707 m, Tp 3.33 s at the wave board, still water 0",
-                "GAMMA 0.7", lines, 0.0,
+                "none beyond the values common to every case", lines, 0.0,
                 gauges={"Hrms": (hr[:, 0], hr[:, 1]), "setup": (eta[:, 0], eta[:, 1])})
 
 
@@ -147,6 +147,9 @@ def lip_1b_1c(test):
     g = load("lip11d_%s_gauges.dat" % test)
     hm0, tp = {"1b": (1.4, 5.0), "1c": (0.6, 8.0)}[test]
     kind = {"1b": "erosive", "1c": "accretive"}[test]
+    datum = {"1b": "; the measured mean water level, given on the datum of the XBeach set-up "
+                   "(still water at -0.0534 m), is taken above still water",
+             "1c": ""}[test]
     lines = header(["LIP 11D Delta Flume 1993 test %s (%s): Hm0 %.1f m, Tp %.0f s"
                     % (test.upper(), kind, hm0, tp),
                     "Fixed bed: the profile measured at the start of the test"], 0, 0, 1.0)
@@ -155,7 +158,7 @@ def lip_1b_1c(test):
     return Case("lip11d_%s" % test, "LIP 11D test %s" % test.upper(),
                 "fixed bed: profile measured at the start of the test, DX 1 m; "
                 "Hrms = Hm0/sqrt(2) = %.3f m, Tp %.0f s at the wave board (depth 4.11 m); "
-                "compared with the gauges of the first hour" % (hm0 / math.sqrt(2.0), tp),
+                "compared with the gauges of the first hour%s" % (hm0 / math.sqrt(2.0), tp, datum),
                 "still water level at z = 0 of the profile (floor at -4.11 m; the literature "
                 "gives about 4.1 m of water)", lines, 0.0,
                 gauges={"Hrms": (g[:, 0], g[:, 1]), "setup": (g[:, 0], g[:, 2])})
@@ -205,9 +208,11 @@ def deltaflume_dp01():
     lines += bottom(p[keep, 0], p[keep, 1])
     return Case("deltaflume2006_dp01", "Delta Flume 2006 test DP01 (dune erosion)",
                 "profile change for 6 h (records ending at the profile times 0.1, 0.3, 1, 2 "
-                "and 6 h) from the measured initial profile, DX 1 m, still water at z = 0 "
-                "(floor at -4.5 m); Tp 6.12 s; D50 0.2 mm, fall velocity %.4f m/s; wave height "
-                "and setup compared at the start" % fall_velocity(d50 / 1000.0),
+                "and 6 h of the test series, Van Gent et al. 2008; the data set gives the "
+                "profiles without their times) from the measured initial profile, DX 1 m, "
+                "still water at z = 0 (floor at -4.5 m); Tp 6.12 s; D50 0.2 mm (Van Gent et al. "
+                "2008), fall velocity %.4f m/s; wave height and setup compared at the start"
+                % fall_velocity(d50 / 1000.0),
                 "the data set gives no wave height: the model's boundary is the most seaward "
                 "gauge (x = %.0f m) with its measured short-wave Hrms %.3f m, and that gauge is "
                 "left out of the comparison" % (x0, hrms0),

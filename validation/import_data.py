@@ -114,12 +114,22 @@ def lip_1b_1c(src):
                       "elevation above still water (the flume floor is at -4.11 m)"],
               ["x (m from the wave board)", "z (m above still water)"],
               zip(s.x[k0], s.z[k0]), "%.4f")
+        # The mean water level is on the datum of the XBeach set-up of the test,
+        # whose bed (h_<test>.dep) lies lower than the measured profile by the
+        # still water level zs0 of that set-up: shift it to still water.
+        dep = np.atleast_2d(np.loadtxt(os.path.join(src, "lip11d-test1B-1C", "xbeach-setup-" + test,
+                                                    "h_%s.dep" % test)))[0]
+        zs0 = float(dep[0] - s.z[k0][0])
         h = list(s.hour).index("01")
         write("lip11d_%s_gauges.dat" % test.lower(),
               head + ["Gauge values of the first hour of the test (record '01'): Hrms of the",
-                      "short waves (Hrms_hf) and mean water level (setup)"],
+                      "short waves (Hrms_hf) and mean water level (setup); the mean water level",
+                      "is written above still water: setup - zs0, zs0 = %.4f m being the still" % zs0,
+                      "water level of the XBeach set-up (its bed h_%s.dep lies that much lower than"
+                      % test,
+                      "the measured profile)"],
               ["x (m from the wave board)", "Hrms (m)", "mean water level (m above still water)"],
-              zip(s.xps, s.Hrms_hf[h], s.setup[h]))
+              zip(s.xps, s.Hrms_hf[h], s.setup[h] - zs0))
 
 
 def lip_2e(src):

@@ -36,6 +36,7 @@ matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True      # nothing written into the source tree but the report
 sys.path.insert(0, HERE)
 import cases  # noqa: E402
 import skill  # noqa: E402
@@ -113,6 +114,9 @@ def profile_skill(case, blocks, res):
     xo = xo[inside]
     z0 = case.profiles[0][inside]
     times = np.array([b[0] for b in blocks])
+    # the model's erosion counts from its own initial bottom, built from the
+    # measured points on its grid
+    zm0 = skill.at_points(blocks[0][1][:, 0] + case.x0, blocks[0][1][:, 1], xo)
     vol_m, vol_o, t_used, model_profiles = [], [], [], []
     for t, zo in zip(case.profile_times, case.profiles):
         k = int(np.argmin(np.abs(times - t)))
@@ -121,7 +125,7 @@ def profile_skill(case, blocks, res):
         zm = skill.at_points(blocks[k][1][:, 0] + case.x0, blocks[k][1][:, 1], xo)
         model_profiles.append(zm)
         t_used.append(t)
-        vol_m.append(skill.eroded_volume(xo, zm, z0, case.swl))
+        vol_m.append(skill.eroded_volume(xo, zm, zm0, case.swl))
         vol_o.append(skill.eroded_volume(xo, zo[inside], z0, case.swl))
     res["profile_x"], res["profile_t"], res["profile_model"] = xo, t_used, model_profiles
     res["vol_model"], res["vol_measured"] = vol_m, vol_o
@@ -249,17 +253,12 @@ def fmt(v, d=3):
     return "%.*f" % (d, v)
 
 
-def write_report(out, lab, lab_res, runup_sk, failed, elapsed):
-    rows = []
-    for case in lab:
-        for q, s in lab_res.get(case.name, {}).get("skill", {}).items():
-            rows.append((case.title, q, s))
-    for key, s in runup_sk.items():
-        rows.append(("Field runup (Stockdon et al. 2006 data)", key, s))
+def write_report(out, lab, lab_res, runup_sk, failed):
+    rows = table_rows(lab, lab_res, runup_sk)
     lines = ["# Validation against measurements", "",
-             "Written by `validation/run.py` (%s, %.0f s); regenerate with" %
-             (time.strftime("%Y-%m-%d"), elapsed), "",
-             "    /usr/bin/python3 validation/run.py --model build/bin/VORLAX_Runup", "",
+             "Written by `validation/run.py`; regenerate with", "",
+             "    /usr/bin/python3 validation/run.py --model build/bin/VORLAX_Runup --readme README.md",
+             "",
              "Skill per experiment and quantity: n points compared (of the measured ones; "
              "points the model leaves dry are not compared), root-mean-square error, "
              "relative RMSE (RMSE over the root mean square of the measurements), bias "
@@ -279,8 +278,13 @@ def write_report(out, lab, lab_res, runup_sk, failed, elapsed):
                                  cases.SLP, cases.SLPOT, cases.TANPHI, cases.BLP), ""]
     for case in lab:
         lines += ["## " + case.title, "", "Set-up: " + case.setup + ".", "",
-                  "Choice: " + case.choice + ".", "",
-                  "![%s](figures/%s.png)" % (case.title, case.name), ""]
+                  "Choice: " + case.choice + ".", ""]
+        vol = lab_res.get(case.name, {}).get("skill", {}).get("eroded volume", {})
+        if "final_model" in vol:
+            lines += ["Eroded above still water after %.3g h: model %.2f m3/m, measured %.2f m3/m."
+                      % (case.profile_times[-1] / 3600, vol["final_model"],
+                         vol["final_measured"]), ""]
+        lines += ["![%s](figures/%s.png)" % (case.title, case.name), ""]
     lines += ["## Field runup", "",
               "One plane-beach case per field observation of Stockdon et al. (2006) (%d "
               "points, 9 beaches): the observed foreshore slope from a depth of %.0f Hs up to "
@@ -290,11 +294,41 @@ def write_report(out, lab, lab_res, runup_sk, failed, elapsed):
               "deep-water Hs and L0) on the same points."
               % (runup_sk["R2% model"]["of"], cases.RUNUP_DEPTH, cases.RUNUP_TOP,
                  cases.RUNUP_NODES), "",
+              "The wet and dry zone reaches the end of the grid (overtopping) at %d of the "
+              "points." % runup_sk["R2% model"].get("overtopped", 0), "",
               "Choice: the plane beach itself (the observations give one slope per point) "
               "and the boundary depth of %.0f Hs." % cases.RUNUP_DEPTH, "",
               "![Field runup](figures/field_runup.png)", ""]
     with open(os.path.join(out, "REPORT.md"), "w") as f:
         f.write("\n".join(lines))
+
+
+README_BEGIN = "<!-- validation skill table: written by validation/run.py --readme -->"
+README_END = "<!-- end of validation skill table -->"
+
+
+def table_rows(lab, lab_res, runup_sk):
+    rows = []
+    for case in lab:
+        for q, s in lab_res.get(case.name, {}).get("skill", {}).items():
+            rows.append((case.title, q, s))
+    for key, s in runup_sk.items():
+        rows.append(("Field runup (Stockdon et al. 2006 data)", key, s))
+    return rows
+
+
+def update_readme(path, lab, lab_res, runup_sk):
+    """Replaces the lines between the table markers of README by the table."""
+    with open(path) as f:
+        text = f.read()
+    i, j = text.find(README_BEGIN), text.find(README_END)
+    if i < 0 or j < i:
+        print("run.py: %s has no skill table markers; README left as it is" % path)
+        return
+    table = "\n".join(skill_table(table_rows(lab, lab_res, runup_sk)))
+    text = text[:i + len(README_BEGIN)] + "\n" + table + "\n" + text[j:]
+    with open(path, "w") as f:
+        f.write(text)
 
 
 def skill_table(rows):
@@ -316,6 +350,8 @@ def main():
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     ap.add_argument("--check", metavar="RECORDED", help="recorded skill.json to compare with")
     ap.add_argument("--keep", action="store_true", help="keep the case folders (DIR/runs)")
+    ap.add_argument("--readme", metavar="README",
+                    help="also write the skill table into README between its table markers")
     a = ap.parse_args()
 
     exe = find_model(a.model)
@@ -330,6 +366,10 @@ def main():
     except ImportError:
         vorlax = None
 
+    recorded = None
+    if a.check:             # read first: --out may be the folder of the recorded file
+        with open(a.check) as f:
+            recorded = json.load(f)
     start = time.time()
     os.makedirs(os.path.join(a.out, "figures"), exist_ok=True)
     runs = os.path.join(a.out, "runs") if a.keep else tempfile.mkdtemp(prefix="vorlax-validation-")
@@ -364,7 +404,7 @@ def main():
         lab_figure(case, lab_res[case.name], os.path.join(a.out, "figures", case.name + ".png"))
 
     r2p = np.full(len(points), math.nan)
-    runup_failed = 0
+    runup_failed = overtopped = 0
     for i in range(len(points)):
         rc, _ = status[("runup", i)]
         vals = []
@@ -373,13 +413,16 @@ def main():
                                             "R2P=")
         if vals:
             r2p[i] = vals[-1]
+            qotf = skill.read_report_values(os.path.join(runs, "runup", "%03d" % i, "ODOC"),
+                                            "QOTF=")
+            overtopped += bool(qotf and qotf[-1] > 0)
         else:
             runup_failed += 1
     if runup_failed:
         failed.append("%d field runup points" % runup_failed)
     meas = [p[4] for p in points]
     stock = [cases.stockdon2006(p[1], p[2], p[3]) for p in points]
-    runup_sk = {"R2% model": dict(skill.errors(r2p, meas), of=len(points)),
+    runup_sk = {"R2% model": dict(skill.errors(r2p, meas), of=len(points), overtopped=overtopped),
                 "R2% Stockdon 2006": dict(skill.errors(stock, meas), of=len(points))}
     runup_figure(points, r2p, os.path.join(a.out, "figures", "field_runup.png"), runup_sk)
 
@@ -388,7 +431,9 @@ def main():
     with open(os.path.join(a.out, "skill.json"), "w") as f:
         json.dump(current, f, indent=1, sort_keys=True)
         f.write("\n")
-    write_report(a.out, lab, lab_res, runup_sk, failed, time.time() - start)
+    write_report(a.out, lab, lab_res, runup_sk, failed)
+    if a.readme:
+        update_readme(a.readme, lab, lab_res, runup_sk)
     if not a.keep:
         shutil.rmtree(runs, ignore_errors=True)
     print("run.py: %d laboratory cases, %d field runup points, %.1f s; report in %s"
@@ -397,9 +442,14 @@ def main():
         print("run.py: did not complete: " + line)
 
     code = 2 if failed else 0
-    if a.check:
-        with open(a.check) as f:
-            recorded = json.load(f)
+    if recorded is not None:
+        if not vorlax:
+            # without the companion program (or netCDF4) there is no undertow to check
+            for case in lab:
+                if "undertow" in case.gauges and "undertow" in recorded.get(case.name, {}):
+                    del recorded[case.name]["undertow"]
+                    print("run.py: %s undertow not checked: no vorlax beside the model or no "
+                          "netCDF4 module" % case.name)
         worse = skill.regressions(recorded, current)
         for line in worse:
             print("run.py: worse than recorded: " + line)
