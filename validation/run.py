@@ -224,7 +224,8 @@ def runup_figure(points, r2p, path, sk):
     meas = np.array([p[4] for p in points])
     stock = np.array([cases.stockdon2006(p[1], p[2], p[3]) for p in points])
     fig, axes = plt.subplots(1, 2, figsize=(11, 5))
-    top = float(np.nanmax([np.nanmax(meas), np.nanmax(r2p), np.nanmax(stock)])) * 1.05
+    every = np.concatenate([meas, r2p, stock])
+    top = float(np.max(every[np.isfinite(every)])) * 1.05
     for ax, v, name, key in ((axes[0], r2p, "model R2P", "R2% model"),
                              (axes[1], stock, "Stockdon et al. (2006)", "R2% Stockdon 2006")):
         ax.plot(meas, v, "o", ms=2.5, alpha=0.6)
@@ -396,12 +397,27 @@ def main():
         rc, text = status[(case.name, "model")]
         if rc != 0:
             failed.append("%s (%s: %s)" % (case.name, rc, text.strip()[:200]))
+            figure = os.path.join(a.out, "figures", case.name + ".png")
+            if os.path.exists(figure):
+                os.remove(figure)
             continue
         nc = None
-        if (case.name, "nc") in status and status[(case.name, "nc")][0] == 0:
-            nc = os.path.join(runs, case.name + "_nc", case.name + "_nc.nc")
-        lab_res[case.name] = lab_results(case, os.path.join(runs, case.name), nc)
-        lab_figure(case, lab_res[case.name], os.path.join(a.out, "figures", case.name + ".png"))
+        if (case.name, "nc") in status:
+            rc_nc, text_nc = status[(case.name, "nc")]
+            if rc_nc == 0:
+                nc = os.path.join(runs, case.name + "_nc", case.name + "_nc.nc")
+            else:
+                failed.append("%s with vorlax run (%s: %s)" % (case.name, rc_nc,
+                                                               text_nc.strip()[:200]))
+        figure = os.path.join(a.out, "figures", case.name + ".png")
+        try:
+            lab_res[case.name] = lab_results(case, os.path.join(runs, case.name), nc)
+        except (OSError, ValueError, IndexError) as e:
+            failed.append("%s (output files: %s)" % (case.name, e))
+            if os.path.exists(figure):
+                os.remove(figure)      # no figure of an earlier run stands for this one
+            continue
+        lab_figure(case, lab_res[case.name], figure)
 
     r2p = np.full(len(points), math.nan)
     runup_failed = overtopped = 0
