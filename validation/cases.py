@@ -211,7 +211,8 @@ def deltaflume_dp01():
                 "and 6 h of the test series, Van Gent et al. 2008; the data set gives the "
                 "profiles without their times) from the measured initial profile, DX 1 m, "
                 "still water at z = 0 (floor at -4.5 m); Tp 6.12 s; D50 0.2 mm (Van Gent et al. "
-                "2008), fall velocity %.4f m/s; wave height and setup compared at the start"
+                "2008), fall velocity %.4f m/s; wave height and setup of the whole test compared "
+                "with the model on the initial profile"
                 % fall_velocity(d50 / 1000.0),
                 "the data set gives no wave height: the model's boundary is the most seaward "
                 "gauge (x = %.0f m) with its measured short-wave Hrms %.3f m, and that gauge is "

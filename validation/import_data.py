@@ -2,10 +2,11 @@
 """Writes the measured values that the validation cases need as small text
 files in validation/data/, each with its source in a header.
 
-    /usr/bin/python3 validation/import_data.py [MEASUREMENTS_DIR]
+    /usr/bin/python3 validation/import_data.py MEASUREMENTS_DIR
 
-MEASUREMENTS_DIR holds the experiments' data sets (default ../shared/validation
-beside the source tree). Every data file has '#' header lines (experiment,
+MEASUREMENTS_DIR holds the experiments' data sets, one folder each
+(boers1996-test1C, lip11d-test1B-1C, lip11d-test2E,
+deltaflume2006-dune-erosion, power2018-runup-compilation). Every data file has '#' header lines (experiment,
 publication, data set and the quantity with its unit) followed by
 whitespace-separated columns. Rerunning the script on the same data sets
 rewrites the same files.
@@ -175,7 +176,8 @@ def deltaflume_dp01(src):
           zip(m["x"], *m["z"]), "%.4f")
     write("deltaflume2006_dp01_gauges.dat",
           DF2006 + ["Hrms of the short waves (Hrms_hf) and mean water level (setup) at the",
-                    "wave gauges (xhrms = xsetup), means over the test"],
+                    "wave gauges (xhrms = xsetup), the values of the whole test (the data set",
+                    "also gives Hrms per interval between surveys, not used here)"],
           ["x (m from the wave board)", "Hrms (m)", "mean water level (m above still water)"],
           zip(m["xhrms"], m["Hrms_hf"], m["setup"]))
 
@@ -197,9 +199,9 @@ def runup(src):
 
 
 def main():
-    src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "..", "shared",
-                                                               "validation")
-    src = os.path.abspath(src)
+    if len(sys.argv) != 2:
+        sys.exit("usage: import_data.py MEASUREMENTS_DIR  (the folder of the experiments' data sets)")
+    src = os.path.abspath(sys.argv[1])
     if not os.path.isdir(src):
         sys.exit("import_data.py: no measurements folder %s" % src)
     boers(src)
