@@ -3,7 +3,7 @@
 report.
 
     /usr/bin/python3 validation/run.py [--model PATH] [--out DIR] [--jobs N]
-                                       [--check RECORDED] [--keep]
+                                       [--check RECORDED] [--keep] [--readme README]
 
 Every laboratory case and the plane-beach case of every field runup
 observation run at once (N at a time, default: every core) with
@@ -350,7 +350,8 @@ def main():
     ap.add_argument("--out", default=HERE, help="folder of REPORT.md (default: validation/)")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     ap.add_argument("--check", metavar="RECORDED", help="recorded skill.json to compare with")
-    ap.add_argument("--keep", action="store_true", help="keep the case folders (DIR/runs)")
+    ap.add_argument("--keep", action="store_true",
+                    help="keep the case folders (a temporary folder, named at the end)")
     ap.add_argument("--readme", metavar="README",
                     help="also write the skill table into README between its table markers")
     a = ap.parse_args()
@@ -373,9 +374,7 @@ def main():
             recorded = json.load(f)
     start = time.time()
     os.makedirs(os.path.join(a.out, "figures"), exist_ok=True)
-    runs = os.path.join(a.out, "runs") if a.keep else tempfile.mkdtemp(prefix="vorlax-validation-")
-    if a.keep:
-        shutil.rmtree(runs, ignore_errors=True)
+    runs = tempfile.mkdtemp(prefix="vorlax-validation-")
     lab = cases.lab_cases()
     points = cases.runup_points()
     jobs = {}
@@ -450,7 +449,9 @@ def main():
     write_report(a.out, lab, lab_res, runup_sk, failed)
     if a.readme:
         update_readme(a.readme, lab, lab_res, runup_sk)
-    if not a.keep:
+    if a.keep:
+        print("run.py: case folders kept in " + runs)
+    else:
         shutil.rmtree(runs, ignore_errors=True)
     print("run.py: %d laboratory cases, %d field runup points, %.1f s; report in %s"
           % (len(lab), len(points), time.time() - start, os.path.join(a.out, "REPORT.md")))
