@@ -217,6 +217,12 @@ class Columns {
     }
   }
 
+  // A point series: at least a start and an end point, times increasing.
+  void require_point_series() const {
+    if (rows_ < 2) fail("time_s", 0, "a series needs at least two points, at the start and at the end of the run");
+    require_increasing("time_s", "later");
+  }
+
   // Times in column n must increase strictly from row to row.
   void require_increasing(const std::string& n, const char* what) const {
     for (std::size_t r = 1; r < rows_; ++r) {
@@ -267,20 +273,16 @@ void match_tables(const Source& src, const toml::table& top, std::initializer_li
   }
 }
 
-// Wave heights: an hrms_m column, or an hm0_m column converted to Hrms.
-struct Heights {
-  bool hm0 = false;
-};
-
-Heights height_column(const Source& src, const Columns& c) {
+// Wave heights: an hrms_m column, or an hm0_m column (true) converted to Hrms.
+bool given_as_hm0(const Source& src, const Columns& c) {
   const bool hrms = c.has("hrms_m"), hm0 = c.has("hm0_m");
   if (hrms && hm0) src.fail("[" + c.table() + "] has both hrms_m and hm0_m: give one wave height");
   if (!hrms && !hm0) src.fail("[" + c.table() + "] has no wave height: give a column hrms_m or hm0_m");
-  return Heights{hm0};
+  return hm0;
 }
 
-double height(const Columns& c, const Heights& h, std::size_t r) {
-  return h.hm0 ? c.value("hm0_m", r) / std::sqrt(2.0) : c.value("hrms_m", r);
+double hrms(const Columns& c, bool hm0, std::size_t r) {
+  return hm0 ? c.value("hm0_m", r) / std::sqrt(2.0) : c.value("hrms_m", r);
 }
 
 std::vector<LevelPoint> level_series(const Source& src, const toml::table& t, const std::string& table,
@@ -288,8 +290,7 @@ std::vector<LevelPoint> level_series(const Source& src, const toml::table& t, co
   const Columns c(src, t, table, {"time_s", value});
   c.require("time_s", "time, s");
   c.require(value, meaning);
-  if (c.rows() < 2) c.fail("time_s", 0, "a series needs at least two points, at the start and at the end of the run");
-  c.require_increasing("time_s", "later");
+  c.require_point_series();
   std::vector<LevelPoint> out;
   for (std::size_t r = 0; r < c.rows(); ++r) out.push_back({c.value("time_s", r), c.value(value, r)});
   return out;
@@ -428,16 +429,16 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
     const Columns t(src, *rec, "records", {"time_s", "tp_s", "hrms_m", "hm0_m", "setup_m", "swl_m", "angle_deg"});
     t.require("time_s", "end time of the record, s");
     t.require("tp_s", "peak period, s");
-    const Heights h = height_column(src, t);
+    const bool hm0 = given_as_hm0(src, t);
     t.require("setup_m", "wave setup at the seaward boundary, m");
     t.require("swl_m", "still water level, m");
     t.require("angle_deg", "wave angle, degrees");
     t.require_increasing("time_s", "later");
     for (std::size_t r = 0; r < t.rows(); ++r) {
-      c.records.push_back({t.value("time_s", r), t.value("tp_s", r), height(t, h, r), t.value("setup_m", r),
+      c.records.push_back({t.value("time_s", r), t.value("tp_s", r), hrms(t, hm0, r), t.value("setup_m", r),
                            t.value("swl_m", r), t.value("angle_deg", r)});
     }
-    if (h.hm0) added.emplace_back("Wave heights of the records given as Hm0; Hrms = Hm0/sqrt(2)");
+    if (hm0) added.emplace_back("Wave heights of the records given as Hm0; Hrms = Hm0/sqrt(2)");
   } else {
     if (wav == nullptr || lev == nullptr) {
       src.fail("the waves and water level are missing: give [records] (one row per record), or the point series "
@@ -447,13 +448,12 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
     const Columns t(src, *wav, "waves", {"time_s", "tp_s", "hrms_m", "hm0_m", "angle_deg"});
     t.require("time_s", "time, s");
     t.require("tp_s", "peak period, s");
-    const Heights h = height_column(src, t);
+    const bool hm0 = given_as_hm0(src, t);
     t.require("angle_deg", "wave angle, degrees");
-    if (t.rows() < 2) t.fail("time_s", 0, "a series needs at least two points, at the start and at the end of the run");
-    t.require_increasing("time_s", "later");
+    t.require_point_series();
     for (std::size_t r = 0; r < t.rows(); ++r)
-      c.waves.push_back({t.value("time_s", r), t.value("tp_s", r), height(t, h, r), t.value("angle_deg", r)});
-    if (h.hm0) added.emplace_back("Wave heights of the wave series given as Hm0; Hrms = Hm0/sqrt(2)");
+      c.waves.push_back({t.value("time_s", r), t.value("tp_s", r), hrms(t, hm0, r), t.value("angle_deg", r)});
+    if (hm0) added.emplace_back("Wave heights of the wave series given as Hm0; Hrms = Hm0/sqrt(2)");
     c.water_level = level_series(src, *lev, "water_level", "swl_m", "still water level, m");
   }
 
@@ -508,8 +508,7 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
     t.require("time_s", "time, s");
     t.require("speed_m_s", "wind speed at 10 m, m/s");
     t.require("direction_deg", "wind direction, degrees");
-    if (t.rows() < 2) t.fail("time_s", 0, "a series needs at least two points, at the start and at the end of the run");
-    t.require_increasing("time_s", "later");
+    t.require_point_series();
     for (std::size_t r = 0; r < t.rows(); ++r)
       c.wind.push_back({t.value("time_s", r), t.value("speed_m_s", r), t.value("direction_deg", r)});
   }

@@ -60,6 +60,60 @@ TEST_P(ExampleCase, RunOfTheCaseFileGivesTheModelFiles) {
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleCase, ::testing::ValuesIn(EXAMPLES),
                          [](const auto& p) { return std::string(p.param); });
 
+// Case files of other shapes: `vorlax run` ends as VORLAX_Runup does on the
+// infile that `vorlax infile` writes, also when a model check stops the run.
+struct OwnCase {
+  const char* name;
+  const char* top;      // keys before the tables
+  const char* records;  // the rest of [records]
+  const char* profile_csv;
+  int status;
+};
+void PrintTo(const OwnCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr const char* OWN_RECORDS = R"(
+[parameters]
+dx_m = 1.0
+gamma = 0.7
+[profile]
+file = "survey.csv"
+friction = 0.002
+[records]
+time_s = [3600, 7200]
+tp_s = 8.0
+setup_m = 0.0
+swl_m = [0.0, 0.4]
+)";
+
+class OwnCaseRun : public ::testing::TestWithParam<OwnCase> {};
+
+TEST_P(OwnCaseRun, EndsAsTheModelOnItsInfile) {
+  const OwnCase& c = GetParam();
+  const Folder ref, mine;
+  for (const fs::path& d : {ref.path(), mine.path()}) {
+    std::ofstream(d / "case.toml") << c.top << OWN_RECORDS << c.records;
+    std::ofstream(d / "survey.csv") << c.profile_csv;
+  }
+  const Result w = run_in(ref.path(), quoted(VORLAX_EXE) + " infile case.toml");
+  ASSERT_EQ(w.status, 0) << w.err;
+  const Result r = run_in(ref.path(), quoted(VORLAX_RUNUP_EXE));
+  const Result m = run_in(mine.path(), quoted(VORLAX_EXE) + " run case.toml");
+  EXPECT_EQ(r.status, c.status) << r.out << r.err;
+  EXPECT_EQ(m.status, r.status);
+  EXPECT_EQ(m.out, r.out);
+  EXPECT_EQ(m.err, "");
+  for (const char* out : OUTPUTS) EXPECT_TRUE(slurp(mine.path() / ("case_" + std::string(out))) == slurp(ref.path() / out)) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, OwnCaseRun,
+    ::testing::Values(OwnCase{"survey_chainage_and_hm0", "comments = [\"Line 7 of the May survey\"]\n",
+                              "hm0_m = [1.4, 1.7]\nangle_deg = 0.0\n",
+                              "x_m,z_m\n# chainage from the benchmark\n1250,-4.0\n1350,0.0\n1400,2.5\n", 0},
+                      OwnCase{"stopped_by_a_model_check", "", "angle_deg = [10.0, 85.0]\nhrms_m = 1.0\n",
+                              "x_m,z_m\n0,-4.0\n100,0.0\n150,2.5\n", 1}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // ---------------------------------------------------------------------------
 // `vorlax infile` on the command line.
 
