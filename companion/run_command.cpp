@@ -83,7 +83,10 @@ int run_case(const std::string& arg, const std::string& command) {
       scratch = std::make_unique<PrivateDir>(plan.out_dir);
       run_dir = scratch->path();
       if (case_toml::is_case_file(plan.input)) {
-        std::ofstream(run_dir / "infile", std::ios::binary) << case_toml::case_infile_text(plan.input, arg);
+        std::ofstream f(run_dir / "infile", std::ios::binary);
+        f << case_toml::case_infile_text(plan.input, arg);
+        f.close();
+        if (!f) throw CaseError("vorlax: cannot write the infile of " + arg + " in " + run_dir.string());
       } else {
         fs::copy_file(plan.input, run_dir / "infile");
       }

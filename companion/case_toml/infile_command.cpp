@@ -43,7 +43,7 @@ int write_infile(const std::string& case_arg, const std::string& out) {
     f << text;
     f.close();
     if (!f) {
-      std::cerr << "vorlax: cannot write " << part.string() << ": " << std::strerror(errno) << '\n';
+      std::cerr << "vorlax: cannot write " << out << ": " << std::strerror(errno) << '\n';
       std::error_code ec;
       fs::remove(part, ec);
       return EXIT_INPUT_ERROR;
