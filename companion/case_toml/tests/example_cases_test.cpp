@@ -167,6 +167,10 @@ TEST(InfileCommand, HelpNamesTheCaseAndOutput) {
   const Result r = run_in(fs::temp_directory_path(), quoted(VORLAX_EXE) + " infile --help");
   EXPECT_EQ(r.status, 0);
   for (const char* w : {"CASE", "--output", "Hm0", "x = 0"}) EXPECT_NE(r.out.find(w), std::string::npos) << w;
+  const Result program = run_in(fs::temp_directory_path(), quoted(VORLAX_EXE) + " --help");
+  EXPECT_NE(program.out.find("\n  infile "), std::string::npos) << program.out;
+  const Result run = run_in(fs::temp_directory_path(), quoted(VORLAX_EXE) + " run --help");
+  EXPECT_NE(run.out.find("TOML"), std::string::npos) << run.out;
 }
 
 }  // namespace
