@@ -1,5 +1,7 @@
 #include "companion/case_toml/case_toml.h"
 
+#include <toml++/toml.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <map>
 #include <optional>
 #include <sstream>
-#include <toml++/toml.h>
 #include <vector>
 
 #include "companion/case_toml/csv_table.h"
@@ -35,13 +36,20 @@ std::string joined(const std::vector<std::string>& names) {
 
 const char* type_name(const toml::node& n) {
   switch (n.type()) {
-    case toml::node_type::table: return "a table";
-    case toml::node_type::array: return "an array";
-    case toml::node_type::string: return "a string";
-    case toml::node_type::integer: return "an integer";
-    case toml::node_type::floating_point: return "a number";
-    case toml::node_type::boolean: return "true or false";
-    default: return "a date or time";
+    case toml::node_type::table:
+      return "a table";
+    case toml::node_type::array:
+      return "an array";
+    case toml::node_type::string:
+      return "a string";
+    case toml::node_type::integer:
+      return "an integer";
+    case toml::node_type::floating_point:
+      return "a number";
+    case toml::node_type::boolean:
+      return "true or false";
+    default:
+      return "a date or time";
   }
 }
 
@@ -75,9 +83,12 @@ void only_keys(const Source& src, const toml::table& t, const std::string& table
 
 std::optional<double> as_number(const Source& src, const toml::node& n, const std::string& what) {
   double v = 0.0;
-  if (auto i = n.as_integer()) v = static_cast<double>(i->get());
-  else if (auto f = n.as_floating_point()) v = f->get();
-  else return std::nullopt;
+  if (auto i = n.as_integer())
+    v = static_cast<double>(i->get());
+  else if (auto f = n.as_floating_point())
+    v = f->get();
+  else
+    return std::nullopt;
   if (!std::isfinite(v)) src.fail(n, what + ": " + num(v) + " is not a finite number");
   return v;
 }
@@ -152,23 +163,22 @@ class Columns {
                                " has " + std::to_string(rows_) + " rows");
         }
         if (array_rows && len != *array_rows) {
-          src_.fail(*node, key_name(table_, n) + " has " + std::to_string(len) +
-                               " values, but the other columns of [" + table_ + "] have " +
-                               std::to_string(*array_rows));
+          src_.fail(*node, key_name(table_, n) + " has " + std::to_string(len) + " values, but the other columns of [" +
+                               table_ + "] have " + std::to_string(*array_rows));
         }
         array_rows = len;
         cols_[n] = Col{Kind::Array, 0, a, 0.0, node};
       } else if (auto v = as_number(src_, *node, key_name(table_, n))) {
         cols_[n] = Col{Kind::Constant, 0, nullptr, *v, node};
       } else {
-        src_.fail(*node, key_name(table_, n) + ": expected a number or an array of numbers, found " +
-                             type_name(*node));
+        src_.fail(*node, key_name(table_, n) + ": expected a number or an array of numbers, found " + type_name(*node));
       }
     }
     if (!csv_ && array_rows) rows_ = *array_rows;
     if (rows_ == 0) {
       src_.fail(csv_ ? csv_->shown + " has no rows under its header"
-                     : "[" + table_ + "] has no rows: name a CSV file with file = \"...\" or give the columns as arrays");
+                     : "[" + table_ +
+                           "] has no rows: name a CSV file with file = \"...\" or give the columns as arrays");
     }
   }
 
@@ -179,9 +189,12 @@ class Columns {
   std::optional<double> cell(const std::string& n, std::size_t r) const {
     const Col& c = col(n);
     switch (c.kind) {
-      case Kind::File: return csv_->cells[r][c.csv_col];
-      case Kind::Array: return as_number(src_, *c.array->get(r), n);
-      case Kind::Constant: break;
+      case Kind::File:
+        return csv_->cells[r][c.csv_col];
+      case Kind::Array:
+        return as_number(src_, *c.array->get(r), n);
+      case Kind::Constant:
+        break;
     }
     return c.constant;
   }
@@ -196,9 +209,12 @@ class Columns {
   std::string where(const std::string& n, std::size_t r) const {
     const Col& c = col(n);
     switch (c.kind) {
-      case Kind::File: return csv_->shown + ":" + std::to_string(csv_->line[r]) + ": column " + n;
-      case Kind::Array: return src_.at(*c.array->get(r)) + key_name(table_, n) + "[" + std::to_string(r + 1) + "]";
-      case Kind::Constant: break;
+      case Kind::File:
+        return csv_->shown + ":" + std::to_string(csv_->line[r]) + ": column " + n;
+      case Kind::Array:
+        return src_.at(*c.array->get(r)) + key_name(table_, n) + "[" + std::to_string(r + 1) + "]";
+      case Kind::Constant:
+        break;
     }
     return src_.at(*c.node) + key_name(table_, n);
   }
@@ -311,8 +327,8 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
                         std::string(e.description()));
   }
   only_keys(src, top, "",
-            {"comments", "options", "parameters", "sediment", "overtopping", "stone", "records", "waves",
-             "water_level", "profile", "hard_bottom", "wind", "landward_water_level", "alongshore_gradient"});
+            {"comments", "options", "parameters", "sediment", "overtopping", "stone", "records", "waves", "water_level",
+             "profile", "hard_bottom", "wind", "landward_water_level", "alongshore_gradient"});
 
   InfileCase c;
   if (const toml::node* n = top.get("comments")) {
@@ -421,8 +437,9 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
   const toml::table* wav = table(src, top, "waves");
   const toml::table* lev = table(src, top, "water_level");
   if (rec != nullptr && (wav != nullptr || lev != nullptr)) {
-    src.fail(*rec, "[records] is given together with [waves] or [water_level]: give either the records or the two "
-                   "point series");
+    src.fail(*rec,
+             "[records] is given together with [waves] or [water_level]: give either the records or the two "
+             "point series");
   }
   if (rec != nullptr) {
     c.IJOINT = 1;
@@ -441,8 +458,9 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
     if (hm0) added.emplace_back("Wave heights of the records given as Hm0; Hrms = Hm0/sqrt(2)");
   } else {
     if (wav == nullptr || lev == nullptr) {
-      src.fail("the waves and water level are missing: give [records] (one row per record), or the point series "
-               "[waves] and [water_level]");
+      src.fail(
+          "the waves and water level are missing: give [records] (one row per record), or the point series "
+          "[waves] and [water_level]");
     }
     c.IJOINT = 0;
     const Columns t(src, *wav, "waves", {"time_s", "tp_s", "hrms_m", "hm0_m", "angle_deg"});
@@ -464,8 +482,9 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
   p.require("x_m", "cross-shore distance, m, increasing landward");
   p.require("z_m", "bottom elevation above datum, m");
   if (!p.has("friction")) {
-    src.fail("[profile] has no friction: give a column friction (the factor of the segment that ends at each row) "
-             "or friction = one factor for every segment");
+    src.fail(
+        "[profile] has no friction: give a column friction (the factor of the segment that ends at each row) "
+        "or friction = one factor for every segment");
   }
   if (p.has("friction") && !p.from_file("friction") && pro->get("friction")->is_array()) {
     src.fail(*pro->get("friction"),
@@ -484,7 +503,8 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
     const double f = r == 0 ? 0.0 : p.value("friction", r);
     c.bottom.push_back({r == 0 ? 0.0 : p.value("x_m", r) + shift, p.value("z_m", r), f});
   }
-  if (shift != 0.0) added.push_back("Profile x shifted by " + num(shift) + " m: seaward point x = " + num(x0) + " is x = 0");
+  if (shift != 0.0)
+    added.push_back("Profile x shifted by " + num(shift) + " m: seaward point x = " + num(x0) + " is x = 0");
 
   if (const toml::table* hb = table(src, top, "hard_bottom")) {
     const Columns t(src, *hb, "hard_bottom", {"x_m", "z_m"});

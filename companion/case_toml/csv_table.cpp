@@ -88,7 +88,8 @@ CsvTable parse_csv(const std::string& text, const std::string& shown) {
       }
       const auto v = number(fields[c]);
       if (!v) throw CaseFileError(where + "column " + t.names[c] + ": \"" + fields[c] + "\" is not a number");
-      if (!std::isfinite(*v)) throw CaseFileError(where + "column " + t.names[c] + ": " + fields[c] + " is not a finite number");
+      if (!std::isfinite(*v))
+        throw CaseFileError(where + "column " + t.names[c] + ": " + fields[c] + " is not a finite number");
       row.push_back(*v);
     }
     t.cells.push_back(std::move(row));

@@ -15,10 +15,10 @@
 namespace case_toml {
 
 struct CsvTable {
-  std::string shown;                 // the file as messages name it
-  std::vector<std::string> names;    // column names, in file order
-  int header_line = 0;               // file line of the header
-  std::vector<int> line;             // file line of each row
+  std::string shown;                                      // the file as messages name it
+  std::vector<std::string> names;                         // column names, in file order
+  int header_line = 0;                                    // file line of the header
+  std::vector<int> line;                                  // file line of each row
   std::vector<std::vector<std::optional<double>>> cells;  // [row][column]; empty field: nothing
 
   // Index of the named column, or nothing.

@@ -91,8 +91,10 @@ std::string infile_text(const InfileCase& c) {
   w.values("GAMMA", {c.GAMMA});
   if (c.IPROFL == 1) {
     w.values("D50, Wf, Sg", {c.D50, c.Wf, c.Sg});
-    if (c.IOVER == 1) w.values("eB, EFB, SLP, SLPOT", {c.eB, c.EFB, c.SLP, c.SLPOT});
-    else w.values("eB, EFB, SLP", {c.eB, c.EFB, c.SLP});
+    if (c.IOVER == 1)
+      w.values("eB, EFB, SLP, SLPOT", {c.eB, c.EFB, c.SLP, c.SLPOT});
+    else
+      w.values("eB, EFB, SLP", {c.eB, c.EFB, c.SLP});
     w.values("TANPHI, BLP", {c.TANPHI, c.BLP});
   }
   if (c.IOVER == 1) w.values("RWH", {c.RWH});
@@ -102,7 +104,8 @@ std::string infile_text(const InfileCase& c) {
   if (c.IJOINT == 1) {
     w.integer("NWAVE", count(c.records.size()));
     w.integer("NSURG", count(c.records.size()));  // read but not used with a joint table
-    for (const Record& r : c.records) w.series("the wave and water level table", r.t, {r.tp, r.hrms, r.setup, r.swl, r.angle});
+    for (const Record& r : c.records)
+      w.series("the wave and water level table", r.t, {r.tp, r.hrms, r.setup, r.swl, r.angle});
   } else {
     w.integer("NWAVE", intervals(c.waves.size()));
     w.integer("NSURG", intervals(c.water_level.size()));
@@ -115,8 +118,10 @@ std::string infile_text(const InfileCase& c) {
   if (hard) w.integer("NPINP", count(c.hard_bottom.size()) + 1);
   for (std::size_t j = 0; j < c.bottom.size(); ++j) {
     const BottomPoint& p = c.bottom[j];
-    if (j == 0) w.values("the bottom points", {p.x, p.z});
-    else w.values("the bottom points", {p.x, p.z, p.friction});
+    if (j == 0)
+      w.values("the bottom points", {p.x, p.z});
+    else
+      w.values("the bottom points", {p.x, p.z, p.friction});
   }
   if (hard)
     for (const HardPoint& p : c.hard_bottom) w.values("the hard-bottom points", {p.x, p.z});

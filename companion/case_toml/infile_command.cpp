@@ -25,7 +25,8 @@ int write_infile(const std::string& case_arg, const std::string& out) {
     if (!fs::is_regular_file(case_arg, ec)) throw CaseFileError("vorlax: no such case file: " + case_arg);
     text = case_infile_text(case_arg, case_arg);
     if (out != "-") {
-      if (fs::equivalent(case_arg, out, ec)) throw CaseFileError("vorlax: the infile would replace the case file " + case_arg);
+      if (fs::equivalent(case_arg, out, ec))
+        throw CaseFileError("vorlax: the infile would replace the case file " + case_arg);
     }
   } catch (const CaseFileError& e) {
     std::cerr << e.what() << '\n';

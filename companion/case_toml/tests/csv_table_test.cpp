@@ -51,16 +51,17 @@ TEST_P(CsvErrors, NameTheFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, CsvErrors,
-    ::testing::Values(BadCsv{"empty_file", "", "p.csv: no header line naming the columns"},
-                      BadCsv{"only_comments", "# x_m,z_m\n\n", "p.csv: no header line naming the columns"},
-                      BadCsv{"unnamed_column", "x_m,,z_m\n", "p.csv:1: a column of the header has no name"},
-                      BadCsv{"column_twice", "x_m,z_m,x_m\n", "p.csv:1: column x_m is named twice"},
-                      BadCsv{"short_row", "x_m,z_m\n0,1\n5\n", "p.csv:3: 1 fields, but the header (line 1) names 2 columns"},
-                      BadCsv{"semicolons", "x_m,z_m\n0;1\n", "p.csv:2: 1 fields, but the header (line 1) names 2 columns"},
-                      BadCsv{"not_a_number", "x_m,z_m\n0,1\n5,1.2.3\n", "p.csv:3: column z_m: \"1.2.3\" is not a number"},
-                      BadCsv{"decimal_comma", "x_m,z_m\n0,\"1,5\"\n", "p.csv:2: 3 fields, but the header (line 1) names 2 columns"},
-                      BadCsv{"not_finite", "x_m,z_m\n0,nan\n", "p.csv:2: column z_m: nan is not a finite number"},
-                      BadCsv{"infinite", "x_m,z_m\n0,-inf\n", "p.csv:2: column z_m: -inf is not a finite number"}),
+    ::testing::Values(
+        BadCsv{"empty_file", "", "p.csv: no header line naming the columns"},
+        BadCsv{"only_comments", "# x_m,z_m\n\n", "p.csv: no header line naming the columns"},
+        BadCsv{"unnamed_column", "x_m,,z_m\n", "p.csv:1: a column of the header has no name"},
+        BadCsv{"column_twice", "x_m,z_m,x_m\n", "p.csv:1: column x_m is named twice"},
+        BadCsv{"short_row", "x_m,z_m\n0,1\n5\n", "p.csv:3: 1 fields, but the header (line 1) names 2 columns"},
+        BadCsv{"semicolons", "x_m,z_m\n0;1\n", "p.csv:2: 1 fields, but the header (line 1) names 2 columns"},
+        BadCsv{"not_a_number", "x_m,z_m\n0,1\n5,1.2.3\n", "p.csv:3: column z_m: \"1.2.3\" is not a number"},
+        BadCsv{"decimal_comma", "x_m,z_m\n0,\"1,5\"\n", "p.csv:2: 3 fields, but the header (line 1) names 2 columns"},
+        BadCsv{"not_finite", "x_m,z_m\n0,nan\n", "p.csv:2: column z_m: nan is not a finite number"},
+        BadCsv{"infinite", "x_m,z_m\n0,-inf\n", "p.csv:2: column z_m: -inf is not a finite number"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(CsvTable, MissingFileIsNamed) {

@@ -102,7 +102,8 @@ TEST_P(OwnCaseRun, EndsAsTheModelOnItsInfile) {
   EXPECT_EQ(m.status, r.status);
   EXPECT_EQ(m.out, r.out);
   EXPECT_EQ(m.err, "");
-  for (const char* out : OUTPUTS) EXPECT_TRUE(slurp(mine.path() / ("case_" + std::string(out))) == slurp(ref.path() / out)) << out;
+  for (const char* out : OUTPUTS)
+    EXPECT_TRUE(slurp(mine.path() / ("case_" + std::string(out))) == slurp(ref.path() / out)) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -261,8 +261,8 @@ TEST(RoundTripCases, CoverEveryOption) {
   const InfileCase a = case_toml::parse_case(POINT_SERIES_CASE, "a.toml", ".");
   const InfileCase b = case_toml::parse_case(JOINT_TABLE_CASE, "b.toml", ".");
   for (auto flag : {&InfileCase::IPROFL, &InfileCase::ISEDAV, &InfileCase::IPRM, &InfileCase::IOVER,
-                    &InfileCase::IWTRAN, &InfileCase::IPND, &InfileCase::INFILT, &InfileCase::IWCI,
-                    &InfileCase::IRLR, &InfileCase::IWND, &InfileCase::IDEDY, &InfileCase::ILSWL})
+                    &InfileCase::IWTRAN, &InfileCase::IPND, &InfileCase::INFILT, &InfileCase::IWCI, &InfileCase::IRLR,
+                    &InfileCase::IWND, &InfileCase::IDEDY, &InfileCase::ILSWL})
     EXPECT_TRUE(a.*flag == 1 || b.*flag == 1);
   EXPECT_NE(a.IJOINT, b.IJOINT);
 }
