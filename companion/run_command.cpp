@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "companion/case_paths.h"
+#include "companion/case_toml/case_toml.h"
+#include "companion/case_toml/infile_command.h"
 #include "companion/netcdf_recorder.h"
 #include "companion/progress.h"
 #include "model/driver/vorlax_runup.h"
@@ -80,8 +82,18 @@ int run_case(const std::string& arg, const std::string& command) {
     if (plan.private_dir) {
       scratch = std::make_unique<PrivateDir>(plan.out_dir);
       run_dir = scratch->path();
-      fs::copy_file(plan.input, run_dir / "infile");
+      if (case_toml::is_case_file(plan.input)) {
+        std::ofstream f(run_dir / "infile", std::ios::binary);
+        f << case_toml::case_infile_text(plan.input, arg);
+        f.close();
+        if (!f) throw CaseError("vorlax: cannot write the infile of " + arg + " in " + run_dir.string());
+      } else {
+        fs::copy_file(plan.input, run_dir / "infile");
+      }
     }
+  } catch (const case_toml::CaseFileError& e) {
+    std::cerr << e.what() << '\n';
+    return EXIT_INPUT_ERROR;
   } catch (const CaseError& e) {
     std::cerr << e.what() << '\n';
     return EXIT_INPUT_ERROR;
@@ -157,7 +169,7 @@ void add_run_command(CLI::App& app) {
       "output time.\n"
       "CASE is a folder holding infile (files written in the folder, netCDF file <folder>/<folder name>.nc), "
       "or an input file F/X.ext (run in a private temporary folder; files written as F/X_ODOC, F/X_OBPROF, "
-      "F/X_OSETUP and F/X.nc).\n"
+      "F/X_OSETUP and F/X.nc); a TOML case file F/X.toml runs the infile that vorlax infile writes of it.\n"
       "Exit status as the model program: 0, 1 when a model check stops the run, 2 when a file or field "
       "cannot be read.");
   auto case_arg = std::make_shared<std::string>();

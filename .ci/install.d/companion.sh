@@ -1,4 +1,4 @@
 # The companion program vorlax: CLI11 for its command line, the netCDF C
 # library (and ncdump for its tests), PLplot with the cairo driver for its
-# PNG figures, and a font for the figure texts.
-apt_need libcli11-dev libnetcdf-dev netcdf-bin libplplot-dev plplot-driver-cairo fonts-dejavu-core
+# PNG figures, a font for the figure texts, and toml++ for the case files.
+apt_need libcli11-dev libnetcdf-dev netcdf-bin libplplot-dev plplot-driver-cairo fonts-dejavu-core libtomlplusplus-dev

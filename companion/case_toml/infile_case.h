@@ -1,0 +1,59 @@
+// The contents of an infile by the model's names, and its fixed-column text.
+//
+// Lines appear in the model's record sequence; a flag decides which optional
+// lines are written, exactly as the model's reader decides which it reads.
+// Reals are written with a decimal point in 11-column fields (4 decimals
+// where they hold the value exactly, series times with 1), integers in
+// columns 1-8, comment lines padded to 70 characters.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace case_toml {
+
+struct Record {  // one line of the joint table: the record ending at t
+  double t = 0, tp = 0, hrms = 0, setup = 0, swl = 0, angle = 0;
+};
+struct WavePoint {  // TWAVE, TPIN, HRMSIN, WANGIN
+  double t = 0, tp = 0, hrms = 0, angle = 0;
+};
+struct LevelPoint {  // a series of one value: TSURG/SWLIN, TSWLSL/SWLSIN, TTIDE/DETAIN
+  double t = 0, v = 0;
+};
+struct WindPoint {  // TWIND, W10IN, WDIRIN
+  double t = 0, speed = 0, direction = 0;
+};
+struct BottomPoint {  // XBINP, ZBINP and FBINP of the segment that ends here (not written for point 1)
+  double x = 0, z = 0, friction = 0;
+};
+struct HardPoint {  // XPINP, ZPINP
+  double x = 0, z = 0;
+};
+
+struct InfileCase {
+  std::vector<std::string> comments;  // NLINES lines of at most 70 characters
+  int IPROFL = 0, ISEDAV = 0, IPRM = 0, IOVER = 0, IWTRAN = 0, IPND = 0, INFILT = 0;
+  int IWCI = 0, IRLR = 0, IWND = 0, IDEDY = 0;
+  double DX = 0, GAMMA = 0;
+  double D50 = 0;  // mm, as the file holds it
+  double Wf = 0, Sg = 0, eB = 0, EFB = 0, SLP = 0, SLPOT = 0, TANPHI = 0, BLP = 0;
+  double RWH = 0;
+  double NP = 0, DN50 = 0;
+  int IJOINT = 1;
+  std::vector<Record> records;          // IJOINT = 1: NWAVE = NSURG = its size
+  std::vector<WavePoint> waves;         // IJOINT = 0: NWAVE + 1 points
+  std::vector<LevelPoint> water_level;  // IJOINT = 0: NSURG + 1 points
+  std::vector<BottomPoint> bottom;      // NBINP points
+  std::vector<HardPoint> hard_bottom;   // points 2..NPINP (point 1 is the first bottom point)
+  std::vector<WindPoint> wind;          // IWND = 1: NWIND + 1 points
+  int ILSWL = 0;                        // IWTRAN = 1: 1 when a landward series follows
+  std::vector<LevelPoint> landward;     // ILSWL = 1: NSWLSL + 1 points
+  std::vector<LevelPoint> gradient;     // IDEDY = 1: NTIDE + 1 points
+};
+
+// The infile text. Throws CaseFileError when a comment line is longer than
+// 70 characters or holds a line break, or a value is not finite.
+std::string infile_text(const InfileCase& c);
+
+}  // namespace case_toml
