@@ -224,7 +224,9 @@ TEST(FieldDescriptions, LongNamesAreShortAndStatisticsNamed) {
       {"usd", "time: standard_deviation"}, {"vsd", "time: standard_deviation"}, {"qbrk", ""}};
   for (const auto& [name, method] : STATISTICS)
     for (const NodeField& f : node_fields())
-      if (name == std::string(f.name)) EXPECT_EQ(std::string(f.cell_methods).rfind(method, 0), 0u) << name;
+      if (name == std::string(f.name)) {
+        EXPECT_EQ(std::string(f.cell_methods).rfind(method, 0), 0u) << name;
+      }
 }
 
 }  // namespace
