@@ -321,7 +321,7 @@ void draw_figure(const fs::path& png, const Figure& fig) {
       draw_band(fig.x, Band{p.faint_bottom, {}, FAINT_SAND}, blo);
       plcol0(GREY);
       plbox("", 0.0, 0, "cmstv", 0.0, 0);
-      plmtex("r", 4.2, 0.5, 0.5, "bottom (m)");
+      plmtex("r", 5.0, 0.5, 0.5, "bottom (m)");
     }
     plwind(xlo, xhi, lo, hi);
     for (const Band& b : p.bands) draw_band(fig.x, b, lo);
@@ -350,7 +350,7 @@ void draw_figure(const fs::path& png, const Figure& fig) {
       plwind(xlo, xhi, lo2, hi2);
       plcol0(BLACK);
       plbox("", 0.0, 0, "cmstv", 0.0, 0);
-      plmtex("r", 4.2, 0.5, 0.5, p.y2label.c_str());
+      plmtex("r", 5.0, 0.5, 0.5, p.y2label.c_str());
       plwidth(2.0);
       for (const Curve& c : p.curves2) draw_curve(fig.x, c);
       plwidth(1.0);
