@@ -367,6 +367,18 @@ TEST(NetcdfBottomChange, StartsAtZeroAndFollowsTheBottom) {
   EXPECT_TRUE(std::any_of(last.begin(), last.end(), [](double d) { return d != 0.0; }));
 }
 
+// A variable that first has a value at a later output time enters the file
+// then; the output times before it read as fill values.
+TEST(NetcdfLateVariable, ReadsFillBeforeItsFirstValue) {
+  const CaseRun& r = case_run("storm_profile");
+  const NcFile f(r.mine / "storm_profile.nc", NcFile::Mode::Read);
+  const std::vector<double> dt = f.all("dtstep");  // no time step ends at time 0
+  ASSERT_EQ(dt.size(), f.dim_length("time"));
+  EXPECT_TRUE(is_fill(dt[0]));
+  for (std::size_t t = 1; t < dt.size(); ++t) EXPECT_GT(dt[t], 0.0) << t;
+  EXPECT_EQ(f.text_att(NC_GLOBAL, "run_status"), "completed");
+}
+
 // An input file of another name runs in a private folder beside another case's
 // infile; only its own prefixed files appear.
 TEST(RunFile, NotNamedInfileLeavesTheFolderAlone) {
