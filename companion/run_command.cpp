@@ -236,7 +236,9 @@ void add_run_command(CLI::App& app) {
       "or an input file F/X.ext (run in a private temporary folder; files written as F/X_ODOC, F/X_OBPROF, "
       "F/X_OSETUP and F/X.nc).\n"
       "Exit status as the model program: 0, 1 when a model check stops the run, 2 when a file or field "
-      "cannot be read.");
+      "cannot be read.\n"
+      "Ctrl-C (SIGINT), SIGTERM or SIGHUP end the run after the time step under way; the files keep the output "
+      "times so far, and the exit status is 128 + the signal number.");
   auto case_arg = std::make_shared<std::string>();
   auto settings = std::make_shared<RunSettings>();
   run->add_option("CASE", *case_arg, "case folder or input file")->required();
