@@ -221,7 +221,7 @@ void NetcdfRecorder::create(const ModelState& s) {
                    "storm tide at the seaward boundary above the datum Z = 0 of the input profile, " + each,
                    per_record(s.SWLBC));
     statics.define(id, "record_angle", NC_DOUBLE, {record_dim}, "degree", "incident wave angle",
-                   "at the seaward boundary, from the shore normal, " + each, per_record(s.WANGBC));
+                   "at the seaward boundary, " + each, per_record(s.WANGBC));
     if (s.IWND == 1) {
       statics.define(id, "record_wind_speed", NC_DOUBLE, {record_dim}, "m s-1", "wind speed at 10 m", each,
                      per_record(s.W10));
