@@ -63,7 +63,12 @@ double NcFile::double_att(int varid, const std::string& name) const {
 
 std::vector<double> NcFile::row(const std::string& name, std::size_t t) const {
   const int v = var(name);
-  const std::size_t n = dim_length("node");
+  int ndims = 0;
+  int dims[NC_MAX_VAR_DIMS];
+  check(nc_inq_var(ncid_, v, nullptr, nullptr, &ndims, dims, nullptr), ("read " + name).c_str());
+  if (ndims != 2) throw NetcdfError(path_.string() + ": " + name + " is not a (time, x) array");
+  std::size_t n = 0;
+  check(nc_inq_dimlen(ncid_, dims[1], &n), ("read " + name).c_str());
   std::vector<double> out(n);
   const std::size_t start[2] = {t, 0};
   const std::size_t count[2] = {1, n};

@@ -33,7 +33,7 @@ class NcFile {
   std::size_t dim_length(const std::string& name) const;
   std::string text_att(int varid, const std::string& name) const;  // "" when absent
   double double_att(int varid, const std::string& name) const;
-  // One time row of a (time, node) variable, or all values of a 1-D one.
+  // One time row of a (time, x) variable, or all values of a 1-D one.
   std::vector<double> row(const std::string& name, std::size_t t) const;
   std::vector<double> all(const std::string& name) const;
 

@@ -1,6 +1,8 @@
-// Records every output time of a run in a CF-1.8 netCDF-4 file: dimensions
-// time (unlimited) and node, the coordinate x, the node arrays of the output
-// time on their valid nodes (fill value elsewhere) and the report's scalars.
+// Records every output time of a run in a CF-1.8 netCDF-4 file: the node
+// arrays of each output time over the dimension coordinate x, the report's
+// scalars, the forcing of every input record with its time bounds, the input
+// profile, the model's parameters and options (group `parameters`) and how
+// the run ended (`run_status`).
 #pragma once
 
 #include <filesystem>
@@ -15,43 +17,59 @@ namespace companion {
 
 // What the file says about the run besides the model's numbers.
 struct RunDescription {
-  std::string case_name;   // used in the title
-  std::string input_file;  // the input file as named on the command line
-  std::string infile_text; // the whole input, for its comment lines ("" when unreadable)
-  std::string command;     // the command line, for the history attribute
+  std::string case_name;    // used in the title
+  std::string input_file;   // the input file as named on the command line
+  std::string infile_text;  // the whole input, for its comment lines ("" when unreadable)
+  std::string command;      // the command line, for the history attribute
+  std::string start;        // UTC start "YYYY-MM-DD HH:MM:SS" (start_reference), "" without a date
+  bool float32 = false;     // node arrays in single precision
+  std::string institution;  // "" gives the default
+  std::string references;   // "" gives the default
 };
 
 // The comment lines of an input: lines 2..NLINES+1, each cut to its 70
 // characters and stripped of trailing blanks (and a carriage return).
 std::vector<std::string> comment_lines(const std::string& infile_text, int NLINES);
 
-// The fill value of every floating-point variable (the netCDF default).
+// The fill value of every double variable (the netCDF default).
 double fill_double();
+
+// The run_status of a file whose run had not ended when it was last written.
+inline constexpr const char* RUN_STATUS_RUNNING = "incomplete: the run had not ended when the file was last written";
+inline constexpr const char* RUN_STATUS_COMPLETED = "completed";
 
 class NetcdfRecorder final : public RunObserver {
  public:
   NetcdfRecorder(std::filesystem::path path, RunDescription run);
   ~NetcdfRecorder() override;
 
-  // Creates the file at the first output time (the node dimension is JMAX
-  // then; a grid that later ends seaward gets fill values beyond its end).
+  // Creates the file at the first output time (the x dimension is JMAX then;
+  // a grid that later ends seaward gets fill values beyond its end). A
+  // variable enters the file at the first output time that has a value of it,
+  // so no variable is fill at every time. Each output time is synced to disk.
   void output_time(const ModelState& s, int IREC) override;
-  // Closes the file. Throws NetcdfError when the close fails.
-  void finish();
+  // Writes run_status ("completed" or why the run ended) and closes the file.
+  // Throws NetcdfError when that fails.
+  void finish(const std::string& run_status = RUN_STATUS_COMPLETED);
   int times_written() const { return times_; }
 
  private:
   void create(const ModelState& s);
-  void put_row(int varid, const std::vector<double>& row);
+  void define_new_variables(const ModelState& s);
+  void put_row(int varid, std::vector<double>& row);
 
   std::filesystem::path path_;
   RunDescription run_;
   std::unique_ptr<NcFile> file_;
+  bool define_mode_ = false;
   int nodes_ = 0;
   int times_ = 0;
+  int time_dim_ = -1;
+  int x_dim_ = -1;
   int time_var_ = -1;
-  std::vector<int> node_vars_;    // per node field, -1 when not in the file
-  std::vector<int> scalar_vars_;  // per scalar field
+  std::vector<int> node_vars_;    // per node field, -1 while not in the file
+  std::vector<bool> node_wanted_; // per node field, whether the run's options allow it
+  std::vector<int> scalar_vars_;  // per scalar field, -1 while not in the file
   int change_var_ = -1;           // bottom change since the first output time
   std::vector<double> row_;       // one time row, reused
   std::vector<double> first_bottom_;

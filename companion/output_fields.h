@@ -48,8 +48,10 @@ RunOptions run_options(const ModelState& s);
 struct NodeField {
   const char* name;
   const char* units;
-  const char* long_name;
+  const char* long_name;      // at most 40 characters, for axis labels
+  const char* detail;         // the rest of the description, for the comment
   const char* standard_name;  // "" where no CF standard name matches
+  const char* cell_methods;   // "" for values that are not time statistics
   NodeRange range;
   bool (*in_file)(const RunOptions&);
   bool (*computed_now)(const ModelState&);  // false: all fill at this output time
@@ -59,8 +61,9 @@ struct NodeField {
 // A scalar of the run report per output time.
 struct ScalarField {
   const char* name;
-  const char* units;  // "1" for node numbers and counts
-  const char* long_name;
+  const char* units;      // "1" for node numbers and counts
+  const char* long_name;  // at most 40 characters, for axis labels
+  const char* detail;     // the rest of the description, for the comment
   bool is_node_number;                      // stored as an integer
   bool (*computed_now)(const ModelState&);  // false: fill value at this output time
   double (*value)(const ModelState&);

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "companion/case_toml/infile_command.h"
 #include "companion/netcdf_recorder.h"
 #include "companion/progress.h"
+#include "companion/start_time.h"
 #include "model/driver/vorlax_runup.h"
 #include "model/state/stop.h"
 
@@ -70,9 +72,70 @@ void bring_back(const fs::path& from, const CasePlan& plan) {
   }
 }
 
+// The signal that asked the run to end, 0 while none has.
+volatile std::sig_atomic_t interrupt_signal = 0;
+
+extern "C" void note_interrupt(int sig) { interrupt_signal = sig; }
+
+// Handles SIGINT, SIGTERM and SIGHUP while it lives: the first one is noted
+// (the handler then reverts to the default, so a second one ends the program
+// at once); the old handlers come back at the end.
+class InterruptHandlers {
+ public:
+  InterruptHandlers() {
+    interrupt_signal = 0;
+    struct sigaction sa {};
+    sa.sa_handler = note_interrupt;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    for (std::size_t k = 0; k < std::size(SIGNALS); ++k) sigaction(SIGNALS[k], &sa, &old_[k]);
+  }
+  ~InterruptHandlers() {
+    for (std::size_t k = 0; k < std::size(SIGNALS); ++k) sigaction(SIGNALS[k], &old_[k], nullptr);
+  }
+  InterruptHandlers(const InterruptHandlers&) = delete;
+  InterruptHandlers& operator=(const InterruptHandlers&) = delete;
+
+ private:
+  static constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction old_[std::size(SIGNALS)] {};
+};
+
+struct Interrupted {
+  int sig;
+};
+
+// Ends the run between time steps once a signal has asked for it, so that the
+// report files and the netCDF file end at the same output time.
+class InterruptCheck final : public RunObserver {
+ public:
+  void output_time(const ModelState&, int) override {}
+  void time_step(const ModelState&, int) override {
+    if (interrupt_signal != 0) throw Interrupted{interrupt_signal};
+  }
+};
+
+std::string signal_name(int sig) {
+  switch (sig) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+  }
+  return "signal " + std::to_string(sig);
+}
+
 }  // namespace
 
-int run_case(const std::string& arg, const std::string& command) {
+int run_case(const std::string& arg, const std::string& command, const RunSettings& settings) {
+  std::string start;
+  if (!settings.start.empty()) {
+    try {
+      start = start_reference(settings.start);
+    } catch (const StartTimeError& e) {
+      std::cerr << e.what() << '\n';
+      return EXIT_INPUT_ERROR;
+    }
+  }
   CasePlan plan;
   std::unique_ptr<PrivateDir> scratch;
   fs::path run_dir;
@@ -102,10 +165,14 @@ int run_case(const std::string& arg, const std::string& command) {
     return EXIT_INPUT_ERROR;
   }
 
-  RunDescription run{plan.name, plan.input_shown, slurp(run_dir / "infile"), command};
+  RunDescription run{plan.name,         plan.input_shown,     slurp(run_dir / "infile"), command, start,
+                     settings.float32,  settings.institution, settings.references};
   NetcdfRecorder recorder(plan.nc, run);
   Progress progress(std::cerr, isatty(STDERR_FILENO) == 1);
-  BothObservers observer(recorder, progress);
+  InterruptCheck interrupt;
+  BothObservers recorded(recorder, progress);
+  BothObservers observer(recorded, interrupt);
+  const InterruptHandlers handlers;
 
   // The engine opens infile and writes its files in the working folder.
   if (chdir(run_dir.c_str()) != 0) {
@@ -114,6 +181,7 @@ int run_case(const std::string& arg, const std::string& command) {
   }
 
   int status = 0;
+  std::string run_status = RUN_STATUS_COMPLETED;
   StatePtr s = new_state();
   {
     RunFiles f;
@@ -124,19 +192,28 @@ int run_case(const std::string& arg, const std::string& command) {
       progress.finish();
       std::cout << stop.msg << std::flush;
       status = EXIT_STOPPED;
+      run_status = stop.msg;
     } catch (const InputError& err) {
       progress.finish();
       std::cerr << err.msg << '\n';
       status = EXIT_INPUT_ERROR;
+      run_status = err.msg;
+    } catch (const Interrupted& i) {
+      progress.finish();
+      std::cerr << "vorlax: interrupted by " << signal_name(i.sig) << " at model time " << s->TIME
+                << " s; the files hold the output times so far\n";
+      status = 128 + i.sig;
+      run_status = "interrupted by " + signal_name(i.sig);
     } catch (const std::exception& err) {
       progress.finish();
       std::cerr << "vorlax: " << err.what() << '\n';
       status = EXIT_INPUT_ERROR;
+      run_status = std::string("vorlax: ") + err.what();
     }
   }  // the three files are closed here
 
   try {
-    recorder.finish();
+    recorder.finish(run_status);
   } catch (const NetcdfError& err) {
     std::cerr << "vorlax: " << err.what() << '\n';
     if (status == 0) status = EXIT_INPUT_ERROR;
@@ -171,11 +248,23 @@ void add_run_command(CLI::App& app) {
       "or an input file F/X.ext (run in a private temporary folder; files written as F/X_ODOC, F/X_OBPROF, "
       "F/X_OSETUP and F/X.nc); a TOML case file F/X.toml runs the infile that vorlax infile writes of it.\n"
       "Exit status as the model program: 0, 1 when a model check stops the run, 2 when a file or field "
-      "cannot be read.");
+      "cannot be read.\n"
+      "Ctrl-C (SIGINT), SIGTERM or SIGHUP end the run after the time step under way; the files keep the output "
+      "times so far, and the exit status is 128 + the signal number.");
   auto case_arg = std::make_shared<std::string>();
+  auto settings = std::make_shared<RunSettings>();
   run->add_option("CASE", *case_arg, "case folder or input file")->required();
-  run->callback([case_arg]() {
-    const int status = run_case(*case_arg, "vorlax run " + *case_arg);
+  run->add_option("--start", settings->start,
+                  "calendar time of the start of the run, e.g. 2013-12-05T18:00Z (UTC unless an offset such as "
+                  "+01:00 follows): the time axis becomes seconds since then; without it, elapsed seconds");
+  run->add_flag("--float32", settings->float32, "store the node arrays in single precision (half the size)");
+  run->add_option("--institution", settings->institution, "institution attribute of the netCDF file");
+  run->add_option("--references", settings->references, "references attribute of the netCDF file");
+  run->callback([case_arg, settings]() {
+    std::string command = "vorlax run " + *case_arg;
+    if (!settings->start.empty()) command += " --start " + settings->start;
+    if (settings->float32) command += " --float32";
+    const int status = run_case(*case_arg, command, *settings);
     if (status != 0) throw CLI::RuntimeError(status);
   });
 }

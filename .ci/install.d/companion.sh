@@ -2,3 +2,5 @@
 # library (and ncdump for its tests), PLplot with the cairo driver for its
 # PNG figures, a font for the figure texts, and toml++ for the case files.
 apt_need libcli11-dev libnetcdf-dev netcdf-bin libplplot-dev plplot-driver-cairo fonts-dejavu-core libtomlplusplus-dev
+# xarray and netCDF4 for /usr/bin/python3: the test that opens the files as a user would
+apt_need python3-xarray python3-netcdf4

@@ -74,8 +74,10 @@ PngHeader png_header(const fs::path& p) {
 struct PlotCase {
   const char* name;
   std::set<std::string> files;
+  const char* options = "";
+  const char* tag = "default";
 };
-void PrintTo(const PlotCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PlotCase& c, std::ostream* os) { *os << c.name << " " << c.options; }
 
 class Plot : public ::testing::TestWithParam<PlotCase> {
  protected:
@@ -87,13 +89,15 @@ class Plot : public ::testing::TestWithParam<PlotCase> {
 TEST_P(Plot, WritesOnePngPerFigure) {
   const PlotCase& c = GetParam();
   const fs::path run = dir_->path() / c.name;
-  fs::create_directories(run);
-  fs::copy_file(infile_of(c.name), run / "infile");
-  ASSERT_EQ(run_in(dir_->path(), quoted(VORLAX_EXE) + " run " + c.name).status, 0);
+  if (!fs::exists(run / (std::string(c.name) + ".nc"))) {
+    fs::create_directories(run);
+    fs::copy_file(infile_of(c.name), run / "infile", fs::copy_options::overwrite_existing);
+    ASSERT_EQ(run_in(dir_->path(), quoted(VORLAX_EXE) + " run " + c.name).status, 0);
+  }
 
-  const fs::path out = dir_->path() / (std::string(c.name) + "_figures");
+  const fs::path out = dir_->path() / (std::string(c.name) + "_" + c.tag + "_figures");
   const Result r = run_in(dir_->path(), quoted(VORLAX_EXE) + " plot " + quoted(run / (std::string(c.name) + ".nc")) +
-                                            " -o " + quoted(out));
+                                            " -o " + quoted(out) + " " + c.options);
   ASSERT_EQ(r.status, 0) << r.err;
   std::set<std::string> names;
   for (const auto& e : fs::directory_iterator(out)) names.insert(e.path().filename().string());
@@ -112,14 +116,31 @@ INSTANTIATE_TEST_SUITE_P(
     Examples, Plot,
     ::testing::Values(PlotCase{"plane_beach",
                                {"plane_beach_profile_001.png", "plane_beach_currents_001.png",
-                                "plane_beach_profile_002.png", "plane_beach_currents_002.png"}},
+                                "plane_beach_profile_002.png", "plane_beach_currents_002.png",
+                                "plane_beach_timeseries.png"}},
                       PlotCase{"storm_profile",
                                {"storm_profile_profile_001.png", "storm_profile_currents_001.png",
                                 "storm_profile_transport_001.png", "storm_profile_profile_002.png",
                                 "storm_profile_currents_002.png", "storm_profile_transport_002.png",
                                 "storm_profile_profile_003.png", "storm_profile_currents_003.png",
-                                "storm_profile_transport_003.png", "storm_profile_profile_change.png"}}),
-    [](const auto& p) { return std::string(p.param.name); });
+                                "storm_profile_transport_003.png", "storm_profile_profile_change.png",
+                                "storm_profile_timeseries.png"}},
+                      PlotCase{"storm_profile",
+                               {"storm_profile_profile_003.png", "storm_profile_currents_003.png",
+                                "storm_profile_transport_003.png", "storm_profile_profile_change.png",
+                                "storm_profile_timeseries.png"},
+                               "--time last", "last"},
+                      PlotCase{"storm_profile",
+                               {"storm_profile_profile_002.png", "storm_profile_currents_002.png",
+                                "storm_profile_transport_002.png", "storm_profile_profile_change.png",
+                                "storm_profile_timeseries.png"},
+                               "--time 2", "second"},
+                      PlotCase{"plane_beach",
+                               {"plane_beach_profile_001.png", "plane_beach_currents_001.png",
+                                "plane_beach_profile_002.png", "plane_beach_currents_002.png",
+                                "plane_beach_timeseries.png"},
+                               "--time all", "all"}),
+    [](const auto& p) { return std::string(p.param.name) + "_" + p.param.tag; });
 
 TEST(PlotCommand, UnreadableFileIsAnError) {
   companion_test::TempDir dir;
@@ -128,6 +149,51 @@ TEST(PlotCommand, UnreadableFileIsAnError) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("bad.nc"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir.path() / "bad_profile_001.png"));
+}
+
+// Output times that are not in the file, or not output times at all, are
+// errors that write no figure.
+struct BadTime {
+  const char* name;
+  const char* option;
+  int status;
+  const char* says;
+};
+void PrintTo(const BadTime& c, std::ostream* os) { *os << c.name; }
+
+class PlotTime : public ::testing::TestWithParam<BadTime> {};
+
+TEST_P(PlotTime, RejectsWhatIsNoOutputTime) {
+  const BadTime& c = GetParam();
+  companion_test::TempDir dir;
+  fs::create_directories(dir.path() / "plane_beach");
+  fs::copy_file(infile_of("plane_beach"), dir.path() / "plane_beach" / "infile");
+  ASSERT_EQ(run_in(dir.path(), quoted(VORLAX_EXE) + " run plane_beach").status, 0);
+  const Result r =
+      run_in(dir.path(), quoted(VORLAX_EXE) + " plot plane_beach/plane_beach.nc -o figures --time " + c.option);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "figures") && !fs::is_empty(dir.path() / "figures"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, PlotTime,
+                         ::testing::Values(BadTime{"beyond_the_file", "3", 2, "the file has 2 output times"},
+                                           BadTime{"zero", "0", 105, "not all, last or an output time"},
+                                           BadTime{"word", "first", 105, "not all, last or an output time"},
+                                           BadTime{"negative", "-1", 105, "not all, last or an output time"},
+                                           BadTime{"trailing_text", "2x", 105, "not all, last or an output time"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A start time that is no time stops before the model runs.
+TEST(RunCommand, BadStartTimeIsAnInputError) {
+  companion_test::TempDir dir;
+  fs::create_directories(dir.path() / "plane_beach");
+  fs::copy_file(infile_of("plane_beach"), dir.path() / "plane_beach" / "infile");
+  const Result r = run_in(dir.path(), quoted(VORLAX_EXE) + " run plane_beach --start 2013-02-30T10:00Z");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("2013-02-30T10:00Z"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "plane_beach" / "ODOC"));
+  EXPECT_FALSE(fs::exists(dir.path() / "plane_beach" / "plane_beach.nc"));
 }
 
 }  // namespace

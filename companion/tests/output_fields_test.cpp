@@ -1,6 +1,7 @@
 // The nodes and output times on which the recorded values are valid.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "companion/output_fields.h"
@@ -197,6 +198,35 @@ TEST_F(OutputFields, ObliqueRunWhenAnyRecordHasAnAngle) {
   EXPECT_TRUE(run_options(s).oblique);
   s.WANGBC[3] = 0.0;
   s.WANGBC[4] = 0.0;
+}
+
+// Axis labels built from long names must fit: at most 40 characters, the
+// rest of the description in the comment; means and standard deviations over
+// the waves say so in cell_methods.
+TEST(FieldDescriptions, LongNamesAreShortAndStatisticsNamed) {
+  std::set<std::string> names;
+  for (const NodeField& f : node_fields()) {
+    SCOPED_TRACE(f.name);
+    EXPECT_TRUE(names.insert(f.name).second) << "named twice";
+    EXPECT_LE(std::string(f.long_name).size(), 40u);
+    EXPECT_FALSE(std::string(f.long_name).empty());
+    const std::string cm = f.cell_methods;
+    EXPECT_TRUE(cm.empty() || cm.rfind("time: mean", 0) == 0 || cm.rfind("time: standard_deviation", 0) == 0) << cm;
+  }
+  for (const ScalarField& f : scalar_fields()) {
+    SCOPED_TRACE(f.name);
+    EXPECT_TRUE(names.insert(f.name).second) << "named twice";
+    EXPECT_LE(std::string(f.long_name).size(), 40u);
+    EXPECT_FALSE(std::string(f.long_name).empty());
+  }
+  const std::pair<const char*, const char*> STATISTICS[] = {
+      {"eta", "time: mean"}, {"umn", "time: mean"}, {"sigma", "time: standard_deviation"},
+      {"usd", "time: standard_deviation"}, {"vsd", "time: standard_deviation"}, {"qbrk", ""}};
+  for (const auto& [name, method] : STATISTICS)
+    for (const NodeField& f : node_fields())
+      if (name == std::string(f.name)) {
+        EXPECT_EQ(std::string(f.cell_methods).rfind(method, 0), 0u) << name;
+      }
 }
 
 }  // namespace

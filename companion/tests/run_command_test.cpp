@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <netcdf.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -116,7 +117,7 @@ TEST_P(EngineCase, NetcdfHoldsTheSetupAndProfileValues) {
   const std::vector<Block> profile = blocks_of(slurp(r.ref / "OBPROF"));
   ASSERT_EQ(setup.size(), profile.size());
   ASSERT_EQ(f.dim_length("time"), setup.size());
-  ASSERT_EQ(f.dim_length("node"), static_cast<std::size_t>(profile.front().count));
+  ASSERT_EQ(f.dim_length("x"), static_cast<std::size_t>(profile.front().count));
   const std::vector<double> time = f.all("time");
   const std::vector<double> x = f.all("x");
   const bool hard = f.has_var("zp");
@@ -202,6 +203,13 @@ TEST_P(EngineCase, NetcdfScalarsMatchTheReport) {
   ASSERT_EQ(blocks.size(), f.dim_length("time"));
   for (const ReportValue& v : VALUES) {
     SCOPED_TRACE(v.var);
+    if (!f.has_var(v.var)) {
+      // left out: no block of the report has such a value
+      for (std::size_t t = 0; t < blocks.size(); ++t)
+        for (const std::string& line : blocks[t])
+          EXPECT_NE(line.rfind(v.label, 0), 0u) << "block " << t << " has a value, the file has no variable";
+      continue;
+    }
     const std::vector<double> nc = f.all(v.var);
     const bool node_number = v.kind == 'I';
     for (std::size_t t = 0; t < blocks.size(); ++t) {
@@ -245,9 +253,9 @@ TEST_P(EngineCase, NetcdfIsDescribedForCf) {
 
   int unlimited = -1;
   ASSERT_EQ(nc_inq_unlimdim(f.id(), &unlimited), NC_NOERR);
-  int time_dim = -1, node_dim = -1;
+  int time_dim = -1, x_dim = -1;
   ASSERT_EQ(nc_inq_dimid(f.id(), "time", &time_dim), NC_NOERR);
-  ASSERT_EQ(nc_inq_dimid(f.id(), "node", &node_dim), NC_NOERR);
+  ASSERT_EQ(nc_inq_dimid(f.id(), "x", &x_dim), NC_NOERR);
   EXPECT_EQ(unlimited, time_dim);
   int format = 0;
   ASSERT_EQ(nc_inq_format(f.id(), &format), NC_NOERR);
@@ -255,12 +263,13 @@ TEST_P(EngineCase, NetcdfIsDescribedForCf) {
 
   EXPECT_EQ(f.text_att(f.var("time"), "standard_name"), "time");
   EXPECT_EQ(f.text_att(f.var("time"), "axis"), "T");
-  EXPECT_EQ(f.text_att(f.var("time"), "units").rfind("seconds since ", 0), 0u);
+  EXPECT_EQ(f.text_att(f.var("time"), "units"), "seconds") << "elapsed time without a start date";
   EXPECT_EQ(f.text_att(f.var("x"), "axis"), "X");
   EXPECT_EQ(f.text_att(f.var("x"), "units"), "m");
 
-  // every variable has a long name and units; every variable over time has a
-  // fill value and node arrays name x as their coordinate
+  // every variable has a long name of at most 40 characters and units; every
+  // variable over time has a fill value and is not fill at every time; node
+  // arrays run over the coordinate x and name node as their auxiliary one
   int nvars = 0;
   ASSERT_EQ(nc_inq_nvars(f.id(), &nvars), NC_NOERR);
   for (int v = 0; v < nvars; ++v) {
@@ -270,15 +279,20 @@ TEST_P(EngineCase, NetcdfIsDescribedForCf) {
     ASSERT_EQ(nc_inq_var(f.id(), v, name, nullptr, &ndims, dims, nullptr), NC_NOERR);
     SCOPED_TRACE(name);
     EXPECT_FALSE(f.text_att(v, "long_name").empty());
+    EXPECT_LE(f.text_att(v, "long_name").size(), 40u) << f.text_att(v, "long_name");
     EXPECT_FALSE(f.text_att(v, "units").empty());
     if (std::string(name) == "time" || ndims == 0 || dims[0] != time_dim) continue;
+    const std::vector<double> all = f.all(name);
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](double d) {
+      return d != NC_FILL_DOUBLE && d != double(NC_FILL_FLOAT) && d != double(NC_FILL_INT);
+    })) << "fill at every output time";
     int no_fill = 1;
     ASSERT_EQ(nc_inq_var_fill(f.id(), v, &no_fill, nullptr), NC_NOERR);
     EXPECT_EQ(no_fill, 0);
     EXPECT_EQ(nc_inq_att(f.id(), v, "_FillValue", nullptr, nullptr), NC_NOERR);
     if (ndims == 2) {
-      EXPECT_EQ(dims[1], node_dim);
-      EXPECT_EQ(f.text_att(v, "coordinates"), "x");
+      EXPECT_EQ(dims[1], x_dim);
+      EXPECT_EQ(f.text_att(v, "coordinates"), "node");
       EXPECT_FALSE(f.text_att(v, "comment").empty()) << "the valid nodes are not described";
     }
   }
@@ -313,10 +327,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         VariableSet{"plane_beach",
                     {"zb", "eta", "h", "sigma", "hrms", "wsetup", "umn", "usd", "qbrk", "dbrk", "dfric", "refl"},
-                    {"zp", "vmn", "vsd", "pwet", "rqf", "dseep", "qbedx", "vsusp", "bottom_change"}},
+                    {"zp", "vmn", "vsd", "pwet", "rqf", "dseep", "qbedx", "vsusp", "bottom_change", "jwd", "qotf",
+                     "r2p", "dtstep", "qlong", "damage_s", "zw", "transmission"}},
         VariableSet{"storm_profile",
-                    {"pwet", "rqf", "qbedx", "qsusx", "qtotx", "vsusp", "pmove", "psusp", "bottom_change", "qlong"},
-                    {"zp", "vmn", "qbedy", "qsusy", "useep"}},
+                    {"pwet", "rqf", "qbedx", "qsusx", "qtotx", "vsusp", "pmove", "psusp", "bottom_change", "qotf",
+                     "r2p", "rcrest"},
+                    {"zp", "vmn", "qbedy", "qsusy", "useep", "qlong", "cerck", "refl", "transmission", "zw"}},
+        VariableSet{"oblique_longshore", {"vmn", "qbedy", "qsusy", "qlong", "cerck"}, {"damage_s"}},
+        VariableSet{"stone_damage", {"damage_s", "damage_e", "nmo", "zp"}, {"qlong"}},
         VariableSet{"oblique_roller_wind", {"vmn", "vsd", "rqf"}, {"qbedy", "pwet"}},
         VariableSet{"permeable_layer", {"zp", "dseep", "useep", "qseep"}, {"vmn", "qbedx"}}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -327,9 +345,11 @@ TEST(NetcdfUnits, AreUdunitsStrings) {
   const NcFile f(r.mine / "storm_profile.nc", NcFile::Mode::Read);
   const std::pair<const char*, const char*> UNITS[] = {
       {"zb", "m"},          {"h", "m"},         {"umn", "m s-1"}, {"qbedx", "m2 s-1"},
-      {"dbrk", "m2 s-1"},   {"pwet", "1"},      {"jr", "1"},      {"qlong", "m3 s-1"},
+      {"dbrk", "m2 s-1"},   {"pwet", "1"},      {"jr", "1"},      {"qotf", "m2 s-1"},
       {"rqf", "m2 s-1"},    {"vsusp", "m"},     {"bottom_change", "m"}};
   for (const auto& [name, units] : UNITS) EXPECT_EQ(f.text_att(f.var(name), "units"), units) << name;
+  const NcFile longshore(case_run("oblique_longshore").mine / "oblique_longshore.nc", NcFile::Mode::Read);
+  EXPECT_EQ(longshore.text_att(longshore.var("qlong"), "units"), "m3 s-1");
   EXPECT_EQ(f.text_att(f.var("h"), "standard_name"), "sea_floor_depth_below_sea_surface");
   EXPECT_EQ(f.text_att(f.var("hrms"), "standard_name"), "") << "Hrms is not a significant wave height";
 }
@@ -345,6 +365,18 @@ TEST(NetcdfBottomChange, StartsAtZeroAndFollowsTheBottom) {
   }
   const std::vector<double> last = f.row("bottom_change", f.dim_length("time") - 1);
   EXPECT_TRUE(std::any_of(last.begin(), last.end(), [](double d) { return d != 0.0; }));
+}
+
+// A variable that first has a value at a later output time enters the file
+// then; the output times before it read as fill values.
+TEST(NetcdfLateVariable, ReadsFillBeforeItsFirstValue) {
+  const CaseRun& r = case_run("storm_profile");
+  const NcFile f(r.mine / "storm_profile.nc", NcFile::Mode::Read);
+  const std::vector<double> dt = f.all("dtstep");  // no time step ends at time 0
+  ASSERT_EQ(dt.size(), f.dim_length("time"));
+  EXPECT_TRUE(is_fill(dt[0]));
+  for (std::size_t t = 1; t < dt.size(); ++t) EXPECT_GT(dt[t], 0.0) << t;
+  EXPECT_EQ(f.text_att(NC_GLOBAL, "run_status"), "completed");
 }
 
 // An input file of another name runs in a private folder beside another case's
