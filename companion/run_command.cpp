@@ -146,8 +146,11 @@ int run_case(const std::string& arg, const std::string& command, const RunSettin
       scratch = std::make_unique<PrivateDir>(plan.out_dir);
       run_dir = scratch->path();
       if (case_toml::is_case_file(plan.input)) {
+        const case_toml::InfileCase c = case_toml::read_case(plan.input, arg);
+        // the command line's start wins over the case file's
+        if (start.empty() && !c.start.empty()) start = start_reference(c.start);
         std::ofstream f(run_dir / "infile", std::ios::binary);
-        f << case_toml::case_infile_text(plan.input, arg);
+        f << case_toml::infile_text(c);
         f.close();
         if (!f) throw CaseError("vorlax: cannot write the infile of " + arg + " in " + run_dir.string());
       } else {
@@ -156,6 +159,9 @@ int run_case(const std::string& arg, const std::string& command, const RunSettin
     }
   } catch (const case_toml::CaseFileError& e) {
     std::cerr << e.what() << '\n';
+    return EXIT_INPUT_ERROR;
+  } catch (const StartTimeError& e) {
+    std::cerr << arg << ": start: " << e.what() << '\n';
     return EXIT_INPUT_ERROR;
   } catch (const CaseError& e) {
     std::cerr << e.what() << '\n';

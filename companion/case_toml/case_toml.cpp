@@ -327,7 +327,7 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
                         std::string(e.description()));
   }
   only_keys(src, top, "",
-            {"comments", "options", "parameters", "sediment", "overtopping", "stone", "records", "waves", "water_level",
+            {"comments", "start", "options", "parameters", "sediment", "overtopping", "stone", "records", "waves", "water_level",
              "profile", "hard_bottom", "wind", "landward_water_level", "alongshore_gradient"});
 
   InfileCase c;
@@ -343,6 +343,20 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
         src.fail(e, "a comment line is " + std::to_string(line.size()) + " characters long; the model keeps 70");
       }
       c.comments.push_back(line);
+    }
+  }
+
+  // the calendar time of the run's start: a string or a TOML date-time, as
+  // `vorlax run --start` takes it (the netCDF time axis only)
+  if (const toml::node* n = top.get("start")) {
+    if (const auto* str = n->as_string()) {
+      c.start = str->get();
+    } else if (const auto* dt = n->as_date_time()) {
+      std::ostringstream t;
+      t << dt->get();
+      c.start = t.str();
+    } else {
+      src.fail(*n, std::string("start: expected a date-time such as 2013-12-05T18:00Z, found ") + type_name(*n));
     }
   }
 

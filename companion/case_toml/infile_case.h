@@ -33,6 +33,7 @@ struct HardPoint {  // XPINP, ZPINP
 
 struct InfileCase {
   std::vector<std::string> comments;  // NLINES lines of at most 70 characters
+  std::string start;                  // calendar time of the run's start, as written; "" for none (not in the infile)
   int IPROFL = 0, ISEDAV = 0, IPRM = 0, IOVER = 0, IWTRAN = 0, IPND = 0, INFILT = 0;
   int IWCI = 0, IRLR = 0, IWND = 0, IDEDY = 0;
   double DX = 0, GAMMA = 0;

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"toml_syntax", "[parameters]\ndx_m = \n", "cases/c.toml:2:8: ..."},
         BadCase{"unknown_table", text_of({"[option]\nroller = true\n", PARAMETERS, RECORDS, PROFILE}),
-                "cases/c.toml:1: unknown table or key option; known: comments, options, parameters, ..."},
+                "cases/c.toml:1: unknown table or key option; known: comments, start, options, ..."},
         BadCase{"unknown_option", text_of({"[options]\nrollr = true\n", PARAMETERS, RECORDS, PROFILE}),
                 "cases/c.toml:2: [options] unknown key rollr; known: profile_evolution, limited_sediment, ..."},
         BadCase{"option_not_boolean", text_of({"[options]\nroller = 1\n", PARAMETERS, RECORDS, PROFILE}),
@@ -103,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
             text_of({"comments = [\"ok\",\n\"", std::string(71, 'c').c_str(), "\"]\n", PARAMETERS, RECORDS, PROFILE}),
             "cases/c.toml:2: a comment line is 71 characters long; the model keeps 70"},
         BadCase{"comments_not_strings", text_of({"comments = [1]\n", PARAMETERS, RECORDS, PROFILE}),
-                "cases/c.toml:1: comments: expected strings, found an integer"}),
+                "cases/c.toml:1: comments: expected strings, found an integer"},
+        BadCase{"start_not_a_time", text_of({"start = 2013\n", PARAMETERS, RECORDS, PROFILE}),
+                "cases/c.toml:1: start: expected a date-time such as 2013-12-05T18:00Z, found an integer"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -164,6 +164,45 @@ TEST(InfileCommand, BadCaseWritesNothingAndExitsWithTwo) {
   EXPECT_NE(slurp(dir.path() / "plane_beach.toml").find("[records]"), std::string::npos);
 }
 
+// The case file's start (a TOML date-time or a string) gives the calendar
+// time axis of the netCDF file; --start on the command line wins over it.
+struct StartCase {
+  const char* name;
+  const char* key;      // the start line added to the case file
+  const char* options;  // of vorlax run
+  const char* units;    // of the time axis
+  int status;
+};
+
+class CaseStart : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(CaseStart, SetsTheTimeAxis) {
+  const StartCase& c = GetParam();
+  const Folder dir;
+  copy_case("plane_beach", dir.path());
+  const std::string text = slurp(dir.path() / "plane_beach.toml");
+  std::ofstream(dir.path() / "plane_beach.toml") << c.key << "\n" << text;
+  const Result r = run_in(dir.path(), quoted(VORLAX_EXE) + " run plane_beach.toml" + c.options);
+  ASSERT_EQ(r.status, c.status) << r.err;
+  if (c.status != 0) {
+    EXPECT_NE(r.err.find("plane_beach.toml"), std::string::npos) << r.err;
+    return;
+  }
+  const Result h = run_in(dir.path(), quoted(NCDUMP_EXE) + " -h plane_beach.nc");
+  EXPECT_NE(h.out.find(std::string("time:units = \"") + c.units + "\""), std::string::npos) << h.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CaseStart,
+    ::testing::Values(StartCase{"toml_date_time", "start = 2013-12-05T18:00:00Z", "",
+                                "seconds since 2013-12-05 18:00:00", 0},
+                      StartCase{"string_with_offset", "start = \"2013-12-05T19:00+01:00\"", "",
+                                "seconds since 2013-12-05 18:00:00", 0},
+                      StartCase{"command_line_wins", "start = 2013-12-05T18:00:00Z", " --start 2014-01-01",
+                                "seconds since 2014-01-01 00:00:00", 0},
+                      StartCase{"not_a_calendar_day", "start = \"2013-02-30T10:00Z\"", "", "", 2}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 TEST(InfileCommand, HelpNamesTheCaseAndOutput) {
   const Result r = run_in(fs::temp_directory_path(), quoted(VORLAX_EXE) + " infile --help");
   EXPECT_EQ(r.status, 0);
