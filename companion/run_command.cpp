@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -102,6 +103,7 @@ int run_case(const std::string& arg, const std::string& command) {
   }
 
   int status = 0;
+  bool write_failed = false;  // one line on standard error for the first failed write only
   StatePtr s = new_state();
   {
     RunFiles f;
@@ -111,23 +113,41 @@ int run_case(const std::string& arg, const std::string& command) {
     } catch (const Stop& stop) {
       progress.finish();
       std::cout << stop.msg << std::flush;
-      status = EXIT_STOPPED;
+      status = exit_status(stop);
     } catch (const InputError& err) {
       progress.finish();
       std::cerr << err.msg << '\n';
       status = EXIT_INPUT_ERROR;
+    } catch (const WriteError& err) {
+      progress.finish();
+      std::cerr << err.msg << '\n';
+      status = EXIT_WRITE_FAILED;
+      write_failed = true;
+    } catch (const NetcdfError& err) {
+      progress.finish();
+      std::cerr << "vorlax: " << err.what() << '\n';
+      status = EXIT_WRITE_FAILED;
+      write_failed = true;
     } catch (const std::exception& err) {
       progress.finish();
       std::cerr << "vorlax: " << err.what() << '\n';
       status = EXIT_INPUT_ERROR;
     }
-  }  // the three files are closed here
+    try {
+      f.close_outputs();
+    } catch (const WriteError& err) {
+      if (!write_failed) std::cerr << err.msg << '\n';
+      status = EXIT_WRITE_FAILED;
+      write_failed = true;
+    }
+  }
 
   try {
     recorder.finish();
   } catch (const NetcdfError& err) {
-    std::cerr << "vorlax: " << err.what() << '\n';
-    if (status == 0) status = EXIT_INPUT_ERROR;
+    if (!write_failed) std::cerr << "vorlax: " << err.what() << '\n';
+    status = EXIT_WRITE_FAILED;
+    write_failed = true;
   }
   // A run without an output time leaves no netCDF file, also not an old one.
   if (recorder.times_written() == 0) {
@@ -143,8 +163,9 @@ int run_case(const std::string& arg, const std::string& command) {
     try {
       bring_back(scratch->path(), plan);
     } catch (const fs::filesystem_error& e) {
+      // the run's files could not be put under their names
       std::cerr << "vorlax: " << e.what() << '\n';
-      if (status == 0) status = EXIT_INPUT_ERROR;
+      if (status == 0) status = EXIT_WRITE_FAILED;
     }
   }
   return status;
@@ -158,12 +179,21 @@ void add_run_command(CLI::App& app) {
       "CASE is a folder holding infile (files written in the folder, netCDF file <folder>/<folder name>.nc), "
       "or an input file F/X.ext (run in a private temporary folder; files written as F/X_ODOC, F/X_OBPROF, "
       "F/X_OSETUP and F/X.nc).\n"
-      "Exit status as the model program: 0, 1 when a model check stops the run, 2 when a file or field "
-      "cannot be read.");
+      "Exit status as the model program: 0, 1 when a check of the input stops the run, 2 when a file or "
+      "field cannot be read, 3 when an output file (or the netCDF file) cannot be written, 4 when a check "
+      "during the computation stops the run.");
   auto case_arg = std::make_shared<std::string>();
   run->add_option("CASE", *case_arg, "case folder or input file")->required();
   run->callback([case_arg]() {
     const int status = run_case(*case_arg, "vorlax run " + *case_arg);
+    if (status == EXIT_WRITE_FAILED) {
+      // After a failed write HDF5 keeps the file it could not flush, and its
+      // clean-up at exit crashes on it. Every file is closed by now: end
+      // without the exit handlers.
+      std::cout.flush();
+      std::cerr.flush();
+      std::_Exit(status);
+    }
     if (status != 0) throw CLI::RuntimeError(status);
   });
 }
