@@ -11,6 +11,7 @@
 #include <string>
 
 #include "companion/nc_file.h"
+#include "companion/time_check.h"
 #include "model/state/stop.h"
 
 namespace fs = std::filesystem;
@@ -210,6 +211,7 @@ std::vector<fs::path> plot_file(const fs::path& nc, const fs::path& out_dir) {
   const std::vector<double> x = f.all("x");
   const std::vector<double> time = f.all("time");
   const std::size_t n = time.size();
+  if (n == 0) throw std::runtime_error("vorlax plot: " + nc.string() + ": no output time in the file; no figure written");
   const std::string stem = nc.stem().string();
   const bool hard = f.has_var("zp");
   const bool oblique = f.has_var("vmn");
@@ -287,7 +289,9 @@ void add_plot_command(CLI::App& app) {
   CLI::App* plot = app.add_subcommand(
       "plot",
       "PNG figures of a netCDF file of `vorlax run`: per output time the profile with Hrms and setup, the "
-      "currents and (with profile evolution) the transport rates, and the profile change over time.");
+      "currents and (with profile evolution) the transport rates, and the profile change over time.\n"
+      "Output times holding NaN or infinite values are drawn and named in a warning on standard error; a "
+      "file that cannot be read or has no output time is an error (exit status 2).");
   auto file = std::make_shared<std::string>();
   auto dir = std::make_shared<std::string>();
   plot->add_option("FILE", *file, "netCDF file written by vorlax run")->required();
@@ -296,6 +300,10 @@ void add_plot_command(CLI::App& app) {
     const fs::path nc(*file);
     const fs::path out = dir->empty() ? fs::absolute(nc).parent_path() : fs::path(*dir);
     try {
+      // times with NaN or infinite values are still drawn (their curves
+      // break there), but said
+      for (const std::string& w : non_finite_times(NcFile(nc, NcFile::Mode::Read)))
+        std::cerr << "vorlax plot: " << nc.string() << ": warning: " << w << '\n';
       for (const fs::path& p : plot_file(nc, out)) std::cout << p.string() << '\n';
     } catch (const std::exception& e) {
       std::cerr << e.what() << '\n';

@@ -20,7 +20,8 @@ void add_plot_command(CLI::App& app);
 //   <stem>_transport_<k>.png  transport rates (profile evolution only)
 // and with profile evolution <stem>_profile_change.png, the bottom at every
 // output time and its change since the start. Returns the files written.
-// Throws std::runtime_error (NetcdfError for an unreadable file).
+// Throws std::runtime_error (NetcdfError for an unreadable file), also when
+// the file has no output time.
 std::vector<std::filesystem::path> plot_file(const std::filesystem::path& nc, const std::filesystem::path& out_dir);
 
 }  // namespace companion
