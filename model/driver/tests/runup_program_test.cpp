@@ -151,7 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"OSETUP_on_full_disk", plane_beach(), "OSETUP", EXIT_WRITE_FAILED, "",
                    "OSETUP: cannot be written: " + NO_SPACE + "\n", 1},
         EndingCase{"full_disk_before_a_stop", dry_boundary_in_record_2(), "OSETUP", EXIT_WRITE_FAILED, "",
-                   "OSETUP: cannot be written: " + NO_SPACE + "\n", 1}),
+                   "OSETUP: cannot be written: " + NO_SPACE + "\n", 1},
+        // the comment lines already in ODOC's buffer cannot be written at the end
+        EndingCase{"full_disk_and_an_input_check", slurp(fs::path(SOURCE_DIR) / "tests/golden/stops_on_angle/infile"),
+                   "ODOC", EXIT_WRITE_FAILED, "\nIncident Wave Angle=", "ODOC: cannot be written: " + NO_SPACE + "\n",
+                   0}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // Lines of `path` so far, and the node count of its first header line.
