@@ -2,6 +2,9 @@
 
 #include <netcdf.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace companion {
 
 NcFile::NcFile(const std::filesystem::path& path, Mode mode) : path_(path) {
@@ -16,8 +19,14 @@ NcFile::~NcFile() {
 }
 
 void NcFile::check(int status, const char* what) const {
-  if (status != NC_NOERR)
-    throw NetcdfError(path_.string() + ": netCDF " + what + ": " + nc_strerror(status));
+  if (status == NC_NOERR) return;
+  // HDF5 reports a write the system refused as its own error; the system's
+  // reason is then the last error number
+  const int e = errno;
+  std::string reason = nc_strerror(status);
+  if (status == NC_EHDFERR && (e == ENOSPC || e == EFBIG || e == EDQUOT || e == EIO))
+    reason += std::string(" (") + std::strerror(e) + ")";
+  throw NetcdfError(path_.string() + ": netCDF " + what + ": " + reason);
 }
 
 void NcFile::close() {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "companion/nc_file.h"
+#include "companion/time_check.h"
 #include "model/state/stop.h"
 
 namespace fs = std::filesystem;
@@ -667,6 +668,7 @@ std::vector<fs::path> plot_file(const fs::path& nc, const fs::path& out_dir, con
   const NcFile f(nc, NcFile::Mode::Read);
   const RunFacts r = facts_of(f, nc);
   const std::size_t n = r.time.size();
+  if (n == 0) throw std::runtime_error("vorlax plot: " + nc.string() + ": no output time in the file; no figure written");
   const std::vector<std::size_t> picked = selected_times(times, n);
   fs::create_directories(out_dir);
 
@@ -698,7 +700,9 @@ void add_plot_command(CLI::App& app) {
       "PNG figures of a netCDF file of `vorlax run`: per output time the profile (sand, water, mean and still "
       "water level, runup, crest and overtopping) with Hrms and setup, the currents and (with profile evolution) "
       "the transport rates; for the whole run a time series of the forcing, runup, crest level and overtopping, "
-      "and (with profile evolution) the profile change.");
+      "and (with profile evolution) the profile change.\n"
+      "Output times holding NaN or infinite values are drawn and named in a warning on standard error; a "
+      "file that cannot be read or has no output time is an error (exit status 2).");
   auto file = std::make_shared<std::string>();
   auto dir = std::make_shared<std::string>();
   auto time = std::make_shared<std::string>("all");
@@ -717,6 +721,10 @@ void add_plot_command(CLI::App& app) {
     const fs::path nc(*file);
     const fs::path out = dir->empty() ? fs::absolute(nc).parent_path() : fs::path(*dir);
     try {
+      // times with NaN or infinite values are still drawn (their curves
+      // break there), but said
+      for (const std::string& w : non_finite_times(NcFile(nc, NcFile::Mode::Read)))
+        std::cerr << "vorlax plot: " << nc.string() << ": warning: " << w << '\n';
       for (const fs::path& p : plot_file(nc, out, sel)) std::cout << p.string() << '\n';
     } catch (const std::exception& e) {
       std::cerr << (dynamic_cast<const std::out_of_range*>(&e) != nullptr ? "vorlax plot: " : "") << e.what()

@@ -44,7 +44,7 @@ inline constexpr double MIN_DRAWN_DEPTH = 0.05;
 // <stem>_profile_change.png (the bottom at every output time and its change
 // since the start). Returns the files written. Throws std::runtime_error
 // (NetcdfError for an unreadable file, std::out_of_range for a time K beyond
-// the file).
+// the file), also when the file has no output time.
 std::vector<std::filesystem::path> plot_file(const std::filesystem::path& nc, const std::filesystem::path& out_dir,
                                              const TimeSelection& times = {});
 

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -188,6 +189,7 @@ int run_case(const std::string& arg, const std::string& command, const RunSettin
 
   int status = 0;
   std::string run_status = RUN_STATUS_COMPLETED;
+  bool write_failed = false;  // one line on standard error for the first failed write only
   StatePtr s = new_state();
   {
     RunFiles f;
@@ -197,7 +199,7 @@ int run_case(const std::string& arg, const std::string& command, const RunSettin
     } catch (const Stop& stop) {
       progress.finish();
       std::cout << stop.msg << std::flush;
-      status = EXIT_STOPPED;
+      status = exit_status(stop);
       run_status = stop.msg;
     } catch (const InputError& err) {
       progress.finish();
@@ -210,19 +212,39 @@ int run_case(const std::string& arg, const std::string& command, const RunSettin
                 << " s; the files hold the output times so far\n";
       status = 128 + i.sig;
       run_status = "interrupted by " + signal_name(i.sig);
+    } catch (const WriteError& err) {
+      progress.finish();
+      std::cerr << err.msg << '\n';
+      status = EXIT_WRITE_FAILED;
+      write_failed = true;
+      run_status = err.msg;
+    } catch (const NetcdfError& err) {
+      progress.finish();
+      std::cerr << "vorlax: " << err.what() << '\n';
+      status = EXIT_WRITE_FAILED;
+      write_failed = true;
+      run_status = std::string("vorlax: ") + err.what();
     } catch (const std::exception& err) {
       progress.finish();
       std::cerr << "vorlax: " << err.what() << '\n';
       status = EXIT_INPUT_ERROR;
       run_status = std::string("vorlax: ") + err.what();
     }
-  }  // the three files are closed here
+    try {
+      f.close_outputs();
+    } catch (const WriteError& err) {
+      if (!write_failed) std::cerr << err.msg << '\n';
+      status = EXIT_WRITE_FAILED;
+      write_failed = true;
+    }
+  }
 
   try {
     recorder.finish(run_status);
   } catch (const NetcdfError& err) {
-    std::cerr << "vorlax: " << err.what() << '\n';
-    if (status == 0) status = EXIT_INPUT_ERROR;
+    if (!write_failed) std::cerr << "vorlax: " << err.what() << '\n';
+    status = EXIT_WRITE_FAILED;
+    write_failed = true;
   }
   // A run without an output time leaves no netCDF file, also not an old one.
   if (recorder.times_written() == 0) {
@@ -238,8 +260,9 @@ int run_case(const std::string& arg, const std::string& command, const RunSettin
     try {
       bring_back(scratch->path(), plan);
     } catch (const fs::filesystem_error& e) {
+      // the run's files could not be put under their names
       std::cerr << "vorlax: " << e.what() << '\n';
-      if (status == 0) status = EXIT_INPUT_ERROR;
+      if (status == 0) status = EXIT_WRITE_FAILED;
     }
   }
   return status;
@@ -253,8 +276,9 @@ void add_run_command(CLI::App& app) {
       "CASE is a folder holding infile (files written in the folder, netCDF file <folder>/<folder name>.nc), "
       "or an input file F/X.ext (run in a private temporary folder; files written as F/X_ODOC, F/X_OBPROF, "
       "F/X_OSETUP and F/X.nc); a TOML case file F/X.toml runs the infile that vorlax infile writes of it.\n"
-      "Exit status as the model program: 0, 1 when a model check stops the run, 2 when a file or field "
-      "cannot be read.\n"
+      "Exit status as the model program: 0, 1 when a check of the input stops the run, 2 when a file or "
+      "field cannot be read, 3 when an output file (or the netCDF file) cannot be written, 4 when a check "
+      "during the computation stops the run.\n"
       "Ctrl-C (SIGINT), SIGTERM or SIGHUP end the run after the time step under way; the files keep the output "
       "times so far, and the exit status is 128 + the signal number.");
   auto case_arg = std::make_shared<std::string>();
@@ -271,6 +295,14 @@ void add_run_command(CLI::App& app) {
     if (!settings->start.empty()) command += " --start " + settings->start;
     if (settings->float32) command += " --float32";
     const int status = run_case(*case_arg, command, *settings);
+    if (status == EXIT_WRITE_FAILED) {
+      // After a failed write HDF5 keeps the file it could not flush, and its
+      // clean-up at exit crashes on it. Every file is closed by now: end
+      // without the exit handlers.
+      std::cout.flush();
+      std::cerr.flush();
+      std::_Exit(status);
+    }
     if (status != 0) throw CLI::RuntimeError(status);
   });
 }

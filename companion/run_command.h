@@ -23,13 +23,14 @@ struct RunSettings {
 
 // Runs one case (see case_paths.h for where), changing the working folder of
 // the process. Returns the exit status of VORLAX_Runup for the same input:
-// 0, EXIT_STOPPED after a model check (message on standard output) or
-// EXIT_INPUT_ERROR when a file or field cannot be read or the start time is
-// not a time (message on standard error). SIGINT, SIGTERM or SIGHUP end the
-// run after the time step under way: the files keep every output time written
-// so far and the status is 128 + the signal number; a second signal ends the
-// program at once. `command` goes into the history attribute of the netCDF
-// file.
+// 0, EXIT_STOPPED or EXIT_COMPUTATION_STOPPED after a model check (message on
+// standard output), EXIT_INPUT_ERROR when a file or field cannot be read or the
+// start time is not a time, or EXIT_WRITE_FAILED when an output file or the
+// netCDF file cannot be written or closed (one message on standard error).
+// SIGINT, SIGTERM or SIGHUP end the run after the time step under way: the
+// files keep every output time written so far and the status is 128 + the
+// signal number; a second signal ends the program at once. `command` goes
+// into the history attribute of the netCDF file.
 int run_case(const std::string& arg, const std::string& command, const RunSettings& settings = {});
 
 }  // namespace companion

@@ -21,9 +21,11 @@ void add_batch_command(CLI::App& app) {
       "Each case runs VORLAX_Runup (found beside this program, else on PATH) in a private folder\n"
       "under .vorlax-batch-XXXXXX next to the list; its infile, ODOC, OBPROF and OSETUP are renamed\n"
       "to <prefix>_infile, <prefix>_ODOC, ... once it has ended. Cases that share a result name are\n"
-      "moved in list order, so the later listed case wins. A case stopped by an input check keeps its\n"
-      "files, as with VORLAX_Batch. Unlike VORLAX_Batch, a missing case file is a failed case that\n"
-      "writes nothing. Ctrl-C ends the running cases and leaves no half-written file.\n"
+      "moved in list order, so the later listed case wins. A case stopped by an input check or during\n"
+      "the computation keeps its files, as with VORLAX_Batch; the summary counts the two apart. A case\n"
+      "whose files the model could not write counts as failed. Unlike VORLAX_Batch, a missing case file\n"
+      "is a failed case that writes nothing. Ctrl-C ends the running cases and leaves no half-written\n"
+      "file.\n"
       "Exit status: 0 all cases completed, 1 a case stopped or failed, 2 the batch could not start,\n"
       "128+signal when interrupted.");
   cmd->callback([options] {

@@ -103,7 +103,8 @@ class SignalGate {
   struct sigaction old_chld_ {};
 };
 
-enum class Outcome { Pending, Completed, Stopped, Failed, NotRun };
+// Stopped: by a check of the input; Halted: by a check during the computation.
+enum class Outcome { Pending, Completed, Stopped, Halted, Failed, NotRun };
 
 struct Case {
   PlannedCase plan;
@@ -280,10 +281,15 @@ class Batch {
     if (status >= 0 && WIFEXITED(status)) {
       // the model ended by itself: its files are moved as VORLAX_Batch moves them
       const int code = WEXITSTATUS(status);
-      c.outcome = code == 0 ? Outcome::Completed : code == EXIT_STOPPED ? Outcome::Stopped : Outcome::Failed;
+      c.outcome = code == 0                          ? Outcome::Completed
+                  : code == EXIT_STOPPED             ? Outcome::Stopped
+                  : code == EXIT_COMPUTATION_STOPPED ? Outcome::Halted
+                                                     : Outcome::Failed;
       if (c.outcome == Outcome::Stopped) c.note = case_label(c) + ": stopped by an input check";
+      if (c.outcome == Outcome::Halted) c.note = case_label(c) + ": stopped during the computation";
       if (c.outcome == Outcome::Failed)
-        c.note = case_label(c) + ": " + MODEL_PROGRAM + " exited with status " + std::to_string(code);
+        c.note = case_label(c) + ": " + MODEL_PROGRAM + " exited with status " + std::to_string(code) +
+                 (code == EXIT_WRITE_FAILED ? ": an output file could not be written" : "");
       waiting_.insert(i);
       return;
     }
@@ -471,8 +477,9 @@ int run_parallel_batch(const BatchOptions& options, std::ostream& out, std::ostr
   const int completed = batch.count(Outcome::Completed);
   const int not_run = batch.count(Outcome::NotRun);
   out << "vorlax batch: " << (stop != 0 ? "interrupted: " : "") << batch.cases() << " cases: " << completed
-      << " completed, " << batch.count(Outcome::Stopped) << " stopped by an input check, "
-      << batch.count(Outcome::Failed) << " failed";
+      << " completed, " << batch.count(Outcome::Stopped) << " stopped by an input check, ";
+  if (const int halted = batch.count(Outcome::Halted); halted > 0) out << halted << " stopped during the computation, ";
+  out << batch.count(Outcome::Failed) << " failed";
   if (not_run > 0) out << ", " << not_run << " not run";
   out << "; wall time " << std::fixed << std::setprecision(2) << wall << " s" << std::defaultfloat << '\n'
       << std::flush;

@@ -2,8 +2,12 @@
 // `vorlax plot`.
 #include <gtest/gtest.h>
 
+#include <netcdf.h>
+
 #include <algorithm>
+#include <limits>
 #include <set>
+#include <sstream>
 
 #include "companion/tests/subprocess.h"
 
@@ -141,6 +145,75 @@ INSTANTIATE_TEST_SUITE_P(
                                 "plane_beach_timeseries.png"},
                                "--time all", "all"}),
     [](const auto& p) { return std::string(p.param.name) + "_" + p.param.tag; });
+
+// Puts `v` at (time t, node k) of a (time, node) variable, or at time t of a
+// time series (k < 0).
+void put_value(const fs::path& nc, const char* var, std::size_t t, long k, double v) {
+  int id = -1, varid = -1;
+  ASSERT_EQ(nc_open(nc.c_str(), NC_WRITE, &id), NC_NOERR);
+  ASSERT_EQ(nc_inq_varid(id, var, &varid), NC_NOERR) << var;
+  const std::size_t start[2] = {t, static_cast<std::size_t>(k < 0 ? 0 : k)};
+  ASSERT_EQ(nc_put_var1_double(id, varid, start, &v), NC_NOERR) << var;
+  ASSERT_EQ(nc_close(id), NC_NOERR);
+}
+
+// The lines of `text` that vorlax wrote (a sanitizer's report may follow).
+std::string vorlax_lines(const std::string& text) {
+  std::istringstream in(text);
+  std::string line, out;
+  while (std::getline(in, line))
+    if (line.rfind("vorlax", 0) == 0) out += line + "\n";
+  return out;
+}
+
+// Non-finite values are drawn around and named, one warning line per output
+// time, with every variable that holds one there; the figures are written.
+TEST(PlotCommand, WarnsAboutTimesWithNonFiniteValues) {
+  companion_test::TempDir dir;
+  fs::create_directories(dir.path() / "plane_beach");
+  fs::copy_file(infile_of("plane_beach"), dir.path() / "plane_beach/infile");
+  ASSERT_EQ(run_in(dir.path(), quoted(VORLAX_EXE) + " run plane_beach").status, 0);
+  const fs::path nc = dir.path() / "plane_beach/plane_beach.nc";
+  const Result clean = run_in(dir.path(), quoted(VORLAX_EXE) + " plot " + quoted(nc) + " -o clean");
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  EXPECT_EQ(vorlax_lines(clean.err), "");
+
+  put_value(nc, "time", 0, -1, std::numeric_limits<double>::quiet_NaN());
+  put_value(nc, "eta", 1, 7, std::numeric_limits<double>::quiet_NaN());
+  put_value(nc, "hrms", 1, 0, -std::numeric_limits<double>::infinity());
+  put_value(nc, "xr", 1, -1, std::numeric_limits<double>::infinity());
+  const Result r = run_in(dir.path(), quoted(VORLAX_EXE) + " plot " + quoted(nc) + " -o figures");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string head = "vorlax plot: " + nc.string() + ": warning: ";
+  EXPECT_EQ(vorlax_lines(r.err), head + "output time 1 of 2 (t = nan s): non-finite values in time\n" + head +
+                       "output time 2 of 2 (t = 7200.0 s): non-finite values in eta, hrms, xr\n");
+  EXPECT_TRUE(fs::exists(dir.path() / "figures/plane_beach_profile_001.png"));
+  EXPECT_TRUE(fs::exists(dir.path() / "figures/plane_beach_profile_002.png"));
+}
+
+// A file with the layout but no output time: said, exit status 2, nothing written.
+TEST(PlotCommand, FileWithoutOutputTimeIsAnError) {
+  companion_test::TempDir dir;
+  const fs::path nc = dir.path() / "empty.nc";
+  int id = -1, time_dim = -1, node_dim = -1, v = -1;
+  ASSERT_EQ(nc_create(nc.c_str(), NC_NETCDF4 | NC_CLOBBER, &id), NC_NOERR);
+  ASSERT_EQ(nc_def_dim(id, "time", NC_UNLIMITED, &time_dim), NC_NOERR);
+  ASSERT_EQ(nc_def_dim(id, "node", 3, &node_dim), NC_NOERR);
+  ASSERT_EQ(nc_def_var(id, "time", NC_DOUBLE, 1, &time_dim, &v), NC_NOERR);
+  ASSERT_EQ(nc_def_var(id, "x", NC_DOUBLE, 1, &node_dim, &v), NC_NOERR);
+  const int dims[2] = {time_dim, node_dim};
+  ASSERT_EQ(nc_def_var(id, "zb", NC_DOUBLE, 2, dims, &v), NC_NOERR);
+  ASSERT_EQ(nc_enddef(id), NC_NOERR);
+  const double x[3] = {0.0, 1.0, 2.0};
+  ASSERT_EQ(nc_put_var_double(id, 1, x), NC_NOERR);
+  ASSERT_EQ(nc_close(id), NC_NOERR);
+
+  const Result r = run_in(dir.path(), quoted(VORLAX_EXE) + " plot empty.nc -o figures");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "vorlax plot: empty.nc: no output time in the file; no figure written\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(fs::exists(dir.path() / "figures") && !fs::is_empty(dir.path() / "figures"));
+}
 
 TEST(PlotCommand, UnreadableFileIsAnError) {
   companion_test::TempDir dir;

@@ -6,6 +6,9 @@
 #include <netcdf.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -404,15 +407,30 @@ TEST(RunFile, NotNamedInfileLeavesTheFolderAlone) {
 }
 
 // Runs that end early end as VORLAX_Runup's do: the same status, messages and
-// files, and no netCDF file (not even an old one).
+// files, and no netCDF file (not even an old one) unless an output time was
+// reached.
 struct Ending {
   const char* name;
   const char* infile;  // text of the input, or a stored case's name after '@'; nullptr: no infile
   int status;
+  std::size_t nc_times = 0;  // output times in the netCDF file; 0: no file
 };
 void PrintTo(const Ending& c, std::ostream* os) { *os << c.name; }
 
 class EndsLikeTheModel : public ::testing::TestWithParam<Ending> {};
+
+// The plane beach with its second record's still water level below node 1:
+// the input passes its checks, the march of record 2 cannot start.
+const char* dry_boundary_in_record_2() {
+  static const std::string text = [] {
+    std::string t = slurp(fs::path(EXAMPLES_DIR) / "plane_beach/infile");
+    const std::string from = "     7200.0     8.0000     1.2000     0.0000     0.3000";
+    const auto at = t.find(from);
+    return at == std::string::npos ? std::string("the plane beach example has changed")
+                                   : t.replace(at, from.size(), "     7200.0     8.0000     1.2000     0.0000    -5.0000");
+  }();
+  return text.c_str();
+}
 
 TEST_P(EndsLikeTheModel, SameStatusMessagesAndFiles) {
   const Ending& c = GetParam();
@@ -439,14 +457,85 @@ TEST_P(EndsLikeTheModel, SameStatusMessagesAndFiles) {
       EXPECT_TRUE(slurp(mine / name) == slurp(ref / name)) << name;
     }
   }
-  EXPECT_FALSE(fs::exists(stale));
+  if (c.nc_times == 0) {
+    EXPECT_FALSE(fs::exists(stale));
+  } else {
+    ASSERT_TRUE(fs::exists(stale));
+    EXPECT_EQ(NcFile(stale, NcFile::Mode::Read).dim_length("time"), c.nc_times);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, EndsLikeTheModel,
                          ::testing::Values(Ending{"model_check_stops", "@stops_on_angle", 1},
+                                           Ending{"stops_during_computation", dry_boundary_in_record_2(), 4, 1},
                                            Ending{"no_infile", nullptr, 2},
                                            Ending{"unreadable_count", "  two\n", 2}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// /dev/full refuses every write with ENOSPC where the system has it.
+bool have_dev_full() {
+  std::FILE* f = std::fopen("/dev/full", "w");
+  if (f == nullptr) return false;
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  errno = 0;
+  const bool refuses = std::fwrite("x", 1, 1, f) != 1 && errno == ENOSPC;
+  std::fclose(f);
+  return refuses;
+}
+
+// An output on a full disk ends the run as it ends VORLAX_Runup: status 3,
+// one line naming the file and the system's reason, no netCDF file.
+class FullDisk : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FullDisk, EndsLikeTheModel) {
+  if (!have_dev_full()) GTEST_SKIP() << "no /dev/full on this system";
+  const std::string file = GetParam();
+  const fs::path ref = root() / "full_ref" / file, mine = root() / "full_mine" / file;
+  for (const fs::path& d : {ref, mine}) {
+    fs::create_directories(d);
+    fs::copy_file(infile_of("storm_profile"), d / "infile");
+    fs::create_symlink("/dev/full", d / file);
+  }
+  const Result a = run_in(ref, quoted(VORLAX_RUNUP_EXE));
+  const Result b = run_in(root(), quoted(VORLAX_EXE) + " run " + quoted(mine));
+  EXPECT_EQ(a.status, 3);
+  EXPECT_EQ(a.err, file + ": cannot be written: " + std::strerror(ENOSPC) + "\n");
+  EXPECT_EQ(b.status, a.status);
+  EXPECT_EQ(b.out, a.out);
+  EXPECT_EQ(b.err, a.err);
+  EXPECT_FALSE(fs::exists(mine / (file + ".nc")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, FullDisk, ::testing::Values("ODOC", "OBPROF", "OSETUP"),
+                         [](const auto& p) { return std::string(p.param); });
+
+// A netCDF file that outgrows the size the system allows (the three text
+// files would fit): status 3, one line naming the file and the system's
+// reason; the run ends there, its text files hold what it computed so far.
+TEST(RunCommand, NetcdfWriteFailureEndsWithStatus3) {
+  const fs::path ref = root() / "nc_too_large_ref", mine = root() / "nc_too_large";
+  for (const fs::path& d : {ref, mine}) {
+    fs::create_directories(d);
+    fs::copy_file(infile_of("storm_profile"), d / "infile");
+  }
+  ASSERT_EQ(run_in(ref, quoted(VORLAX_RUNUP_EXE)).status, 0);
+  std::uintmax_t largest = 0;
+  for (const char* name : OUTPUTS) largest = std::max(largest, fs::file_size(ref / name));
+  const std::uintmax_t limit_kib = largest / 1024 + 8;  // above every text file, below the netCDF file
+  // bash counts the limit in KiB; a refused write then fails with EFBIG
+  const Result r = run_in(root(), "/bin/bash -c \"trap '' XFSZ; ulimit -f " + std::to_string(limit_kib) + "; exec " +
+                                      quoted(VORLAX_EXE) + " run " + quoted(mine) + "\"");
+  EXPECT_EQ(r.status, 3) << r.err;
+  const std::string head = "vorlax: " + (mine / "nc_too_large.nc").string() + ": netCDF ";
+  EXPECT_EQ(r.err.rfind(head, 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(std::strerror(EFBIG)), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  for (const char* name : OUTPUTS) {
+    const std::string got = slurp(mine / name);
+    EXPECT_FALSE(got.empty()) << name;
+    EXPECT_EQ(slurp(ref / name).rfind(got, 0), 0u) << name << " is not the start of the complete file";
+  }
+}
 
 TEST(RunCommand, MissingCaseIsAnInputError) {
   const Result r = run_in(root(), quoted(VORLAX_EXE) + " run no_such_case");

@@ -8,17 +8,29 @@
 int main() {
   StatePtr s = new_state();
   RunFiles f;
+  int status = 0;
   try {
     VORLAX_RUNUP(*s, f);
   } catch (const Stop& stop) {
     std::cout << stop.msg << std::flush;
-    return EXIT_STOPPED;
+    status = exit_status(stop);
   } catch (const InputError& err) {
     std::cerr << err.msg << '\n';
-    return EXIT_INPUT_ERROR;
+    status = EXIT_INPUT_ERROR;
+  } catch (const WriteError& err) {
+    std::cerr << err.msg << '\n';
+    return EXIT_WRITE_FAILED;
   } catch (const std::exception& err) {
     std::cerr << "VORLAX_Runup: " << err.what() << '\n';
-    return EXIT_INPUT_ERROR;
+    status = EXIT_INPUT_ERROR;
   }
-  return 0;
+  // A run that ends early keeps what it wrote; whatever the way it ended, an
+  // output that cannot be completed makes it a failed run.
+  try {
+    f.close_outputs();
+  } catch (const WriteError& err) {
+    std::cerr << err.msg << '\n';
+    return EXIT_WRITE_FAILED;
+  }
+  return status;
 }

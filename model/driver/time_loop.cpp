@@ -304,6 +304,7 @@ int time_step(ModelState& s, RunFiles& f, int IREC, RunObserver* observer) {
   }
   if (s.TIME == 0.0 || LAST == 1) {
     REPORT(s, f.ODOC, f.OBPROF, f.OSETUP, IREC, ITEQO, flag);
+    f.check_outputs();
     if (observer != nullptr) observer->output_time(s, IREC);
   }
   advance(s, IREC);
@@ -316,19 +317,26 @@ int time_step(ModelState& s, RunFiles& f, int IREC, RunObserver* observer) {
 void VORLAX_RUNUP(ModelState& s, RunFiles& f, RunObserver* observer) {
   OPENER(f, "infile      ");
   READIN(s, f);
+  f.check_outputs();
   BOTTOM(s);
   PARAM(s);
   if (s.IPROFL == 1) bottom_bounds(s);
   s.TIME = 0.0;
   s.NTSP = 0;
   if (s.NTIME <= 0) return;
-  for (int IREC = 1; IREC <= s.NTIME; ++IREC) {
-    s.IREC = IREC;
-    s.QO = 0.0;
-    s.QNET = 0.0;
-    if (s.IPND == 1) s.QM = 0.0;
-    while (time_step(s, f, IREC, observer) == 0) {
+  try {
+    for (int IREC = 1; IREC <= s.NTIME; ++IREC) {
+      s.IREC = IREC;
+      s.QO = 0.0;
+      s.QNET = 0.0;
+      if (s.IPND == 1) s.QM = 0.0;
+      while (time_step(s, f, IREC, observer) == 0) {
+      }
+      if (IREC < s.NTIME) make_record_current(s, IREC + 1);
     }
-    if (IREC < s.NTIME) make_record_current(s, IREC + 1);
+  } catch (Stop& stop) {
+    // the input was accepted: this stop comes from the computation
+    stop.computing = true;
+    throw;
   }
 }

@@ -16,7 +16,10 @@ class RunObserver {
 
 // Opens infile, ODOC, OBPROF and OSETUP in the working folder, reads and
 // checks the input, builds the grid and runs every record. Throws Stop when a
-// model check ends the run (message for standard output) and InputError when
-// a file or field cannot be read. The state must be fresh (new_state()).
-// The observer, when given, sees every output time and time step.
+// model check ends the run (message for standard output; `computing` set when
+// it came from the time loop), InputError when a file or field cannot be read
+// and WriteError when a write to an output file fails (each output time is
+// flushed and checked). The three outputs stay open: the caller closes them
+// with f.close_outputs(). The state must be fresh (new_state()). The
+// observer, when given, sees every output time and time step.
 void VORLAX_RUNUP(ModelState& s, RunFiles& f, RunObserver* observer = nullptr);

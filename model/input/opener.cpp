@@ -10,9 +10,8 @@ std::string without_trailing_blanks(const std::string& name) {
   return end == std::string::npos ? std::string() : name.substr(0, end + 1);
 }
 
-void create(std::ofstream& out, const char* name) {
-  out.open(name, std::ios::out | std::ios::trunc);
-  if (!out.is_open())
+void create(OutputFile& out, const char* name) {
+  if (!out.open(name))
     throw InputError{std::string(name) + ": cannot be created or rewritten in the working folder"};
 }
 

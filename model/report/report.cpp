@@ -99,7 +99,12 @@ void stone_damage(ModelState& s, std::ostream& o) {
 
 void REPORT(ModelState& s, std::ostream& ODOC, std::ostream& OBPROF, std::ostream& OSETUP, int IREC,
             int ITEQO, int flag) {
-  if (s.TIME == 0.0) write_input_summary(s, ODOC);
+  // the comment lines and the input summary reach the file before the first
+  // block is computed into it, so that a run cut short keeps them
+  if (s.TIME == 0.0) {
+    write_input_summary(s, ODOC);
+    ODOC.flush();
+  }
 
   double TOUT = s.TIME == 0.0 ? 0.0 : s.TIME + s.DTSTEP;
   if (s.IPROFL == 0) TOUT = s.TIMEBC[IREC];
@@ -116,6 +121,10 @@ void REPORT(ModelState& s, std::ostream& ODOC, std::ostream& OBPROF, std::ostrea
   }
 
   write_profile_files(s, OBPROF, OSETUP, TOUT);
+  // each output time is in the three files before the run goes on
+  ODOC.flush();
+  OBPROF.flush();
+  OSETUP.flush();
 
   // The driver accumulates the transport volumes from these smoothed rates.
   if (s.IPROFL == 1) {

@@ -6,7 +6,8 @@
 #include "model/state/model_state.h"
 
 // One output time: the input summary at TIME = 0 and the computed block to
-// ODOC, and one block each to OBPROF and OSETUP.
+// ODOC, and one block each to OBPROF and OSETUP. ODOC is flushed after the
+// input summary, and the three files after the block.
 void REPORT(ModelState& s, std::ostream& ODOC, std::ostream& OBPROF, std::ostream& OSETUP, int IREC,
             int ITEQO, int flag);
 

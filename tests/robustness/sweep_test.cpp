@@ -1,8 +1,9 @@
 // Robustness sweep: generated, physically valid cases (sweep_cases.h), each
 // run by the model program in a folder of its own under a time limit. A case
 // passes when the run completes with no NaN or infinite value in any output
-// file, or stops with a message of its own (exit status 1 for a model check,
-// 2 for an unreadable input). A crash, a signal or the time limit fails it.
+// file, or stops with a message of its own (exit status 1 for a check of the
+// input, 2 for an unreadable input, 4 for a check during the computation). A
+// crash, a signal, a failed write or the time limit fails it.
 //
 // VORLAX_SWEEP_STRIDE=k runs every k-th case only (for slow builds, such as
 // the sanitizer build); VORLAX_SWEEP_TIMEOUT sets the time limit in seconds;
@@ -94,7 +95,7 @@ Outcome run_case(const std::string& tag, int seed, const std::string& text, cons
         break;
       }
     }
-  } else if (o.status == 1 || o.status == 2) {
+  } else if (o.status == 1 || o.status == 2 || o.status == 4) {
     if (o.console.find_first_not_of(" \n") == std::string::npos) o.fault = "stopped without a message";
   } else if (o.status == 137 || o.status == 124) {
     o.fault = "no end within " + std::to_string(timeout) + " s";

@@ -117,6 +117,50 @@ INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
                          ::testing::Values(StopCase{"sigint", SIGINT}, StopCase{"sigterm", SIGTERM}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// With the real model, under a file-size limit that the largest case
+// outgrows: a completed case, a stop by an input check, a stop during the
+// computation and a case whose files cannot be written are told apart, and
+// the files are those VORLAX_Batch leaves under the same limit.
+TEST_F(BatchProgram, TellsStopsAndWriteFailuresApart) {
+  copy_program(VORLAX_RUNUP_EXE, root_ / "bin/VORLAX_Runup");
+  Scratch sequential("vorlax_pbatch_seq");
+  const std::string plane = slurp(fs::path(EXAMPLES_DIR) / "plane_beach/infile");
+  std::string dry = plane;  // record 2's still water level below node 1
+  const std::string from = "     7200.0     8.0000     1.2000     0.0000     0.3000";
+  ASSERT_NE(dry.find(from), std::string::npos);
+  dry.replace(dry.find(from), from.size(), "     7200.0     8.0000     1.2000     0.0000    -5.0000");
+  const std::string big = slurp(fs::path(GOLDEN_DIR) / "storm_profile/infile");  // OSETUP of 34 kB
+  for (const fs::path& d : {work(), sequential.path()}) {
+    spit(d / "ok_infile", plane);
+    spit(d / "angle_infile", slurp(fs::path(GOLDEN_DIR) / "stops_on_angle/infile"));
+    spit(d / "dry_infile", dry);
+    spit(d / "big_infile", big);
+    spit(d / "infileList", "ok_infile\nangle_infile\ndry_infile\nbig_infile\n");
+  }
+  // bash counts the limit in KiB; a refused write then fails with EFBIG
+  const std::string limited = "trap '' XFSZ; ulimit -f 20; exec \"$0\" \"$@\"";
+  const Finished seq = run_program({"/bin/bash", "-c", limited, VORLAX_BATCH_EXE}, sequential.path());
+  ASSERT_EQ(seq.status, 0) << seq.err;
+  const Finished par = run_program({"/bin/bash", "-c", limited, exe(), "batch", "--jobs", "4", "infileList"}, work());
+  EXPECT_EQ(par.status, 1) << par.err;
+  EXPECT_EQ(folder_differences(sequential.path(), work()), "");
+  EXPECT_TRUE(fs::exists(work() / "big_OSETUP"));  // moved as far as it was written
+
+  EXPECT_NE(par.out.find("vorlax batch: 4 cases: 1 completed, 1 stopped by an input check, 1 stopped during the "
+                         "computation, 1 failed; wall time"),
+            std::string::npos)
+      << par.out;
+  EXPECT_NE(par.out.find("LANDWARD_MARCH: the seaward boundary is not under water in record 2"), std::string::npos)
+      << par.out;
+  for (const char* note : {"line 2 (angle_infile): stopped by an input check\n",
+                           "line 3 (dry_infile): stopped during the computation\n",
+                           "OSETUP: cannot be written: File too large\n",
+                           "line 4 (big_infile): VORLAX_Runup exited with status 3: an output file could not be "
+                           "written\n"})
+    EXPECT_NE(par.err.find(note), std::string::npos) << note << " missing in\n" << par.err;
+  EXPECT_EQ(par.err.find("line 1 (ok_infile)"), std::string::npos) << par.err;
+}
+
 TEST_F(BatchProgram, FindsTheModelOnPathWhenNotBesideIt) {
   Scratch elsewhere("vorlax_pbatch_path");
   copy_program(FAKE_MODEL_EXE, elsewhere / "VORLAX_Runup");
