@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "model/driver/vorlax_runup.h"
 #include "model/format/fixed_format.h"
@@ -268,7 +270,19 @@ void advance(ModelState& s, int IREC) {
 }
 
 // One time step of record IREC; returns the last-step flag.
-int time_step(ModelState& s, RunFiles& f, int IREC, RunObserver* observer) {
+// The text streams of a run and what to do once the input is read and after
+// each output time.
+struct Channels {
+  std::istream& infile;
+  std::ostream& ODOC;
+  std::ostream& OBPROF;
+  std::ostream& OSETUP;
+  std::ostream& console;
+  std::function<void()> input_read;     // closes the input file
+  std::function<void()> check_outputs;  // throws WriteError after a failed write
+};
+
+int time_step(ModelState& s, Channels& f, int IREC, RunObserver* observer) {
   still_water(s, IREC);
   if (s.IPND == 1) POND_LEVEL(s);
 
@@ -312,11 +326,10 @@ int time_step(ModelState& s, RunFiles& f, int IREC, RunObserver* observer) {
   return LAST;
 }
 
-}  // namespace
-
-void VORLAX_RUNUP(ModelState& s, RunFiles& f, RunObserver* observer) {
-  OPENER(f, "infile      ");
-  READIN(s, f);
+// Reads and checks the input, builds the grid and runs every record.
+void run(ModelState& s, Channels& f, RunObserver* observer) {
+  READIN(s, f.infile, f.ODOC, f.console, "infile");
+  f.input_read();
   f.check_outputs();
   BOTTOM(s);
   PARAM(s);
@@ -339,4 +352,27 @@ void VORLAX_RUNUP(ModelState& s, RunFiles& f, RunObserver* observer) {
     stop.computing = true;
     throw;
   }
+}
+
+// A stream that has failed a write: the run ends naming it.
+void check_stream(const std::ostream& out, const char* name) {
+  if (!out.good()) throw WriteError{std::string(name) + ": cannot be written"};
+}
+
+}  // namespace
+
+void VORLAX_RUNUP(ModelState& s, RunFiles& f, RunObserver* observer) {
+  OPENER(f, "infile      ");
+  Channels c{f.infile, f.ODOC, f.OBPROF, f.OSETUP, *f.console, [&f] { f.infile.close(); },
+             [&f] { f.check_outputs(); }};
+  run(s, c, observer);
+}
+
+void VORLAX_RUNUP(ModelState& s, RunStreams& io, RunObserver* observer) {
+  Channels c{io.infile, io.ODOC, io.OBPROF, io.OSETUP, io.console, [] {}, [&io] {
+               check_stream(io.ODOC, "ODOC");
+               check_stream(io.OBPROF, "OBPROF");
+               check_stream(io.OSETUP, "OSETUP");
+             }};
+  run(s, c, observer);
 }

@@ -1,8 +1,11 @@
-// The model engine: one complete run in the working folder.
+// The model engine: one complete run, in the working folder or on streams.
 #pragma once
 
 #include "model/state/model_state.h"
 #include "model/state/run_files.h"
+
+#include <istream>
+#include <ostream>
 
 // Called by the engine while it runs; the state must not be changed.
 class RunObserver {
@@ -23,3 +26,18 @@ class RunObserver {
 // with f.close_outputs(). The state must be fresh (new_state()). The
 // observer, when given, sees every output time and time step.
 void VORLAX_RUNUP(ModelState& s, RunFiles& f, RunObserver* observer = nullptr);
+
+// The text of one run held by the caller: the input and the three outputs as
+// streams, and the model's console messages.
+struct RunStreams {
+  std::istream& infile;
+  std::ostream& ODOC;
+  std::ostream& OBPROF;
+  std::ostream& OSETUP;
+  std::ostream& console;
+};
+
+// The same run on streams: no file is opened and the working folder is not
+// used, so that runs on different states can go on in parallel threads.
+// Throws as above; WriteError names the first output stream that went bad.
+void VORLAX_RUNUP(ModelState& s, RunStreams& io, RunObserver* observer = nullptr);
