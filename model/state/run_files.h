@@ -11,4 +11,5 @@ struct RunFiles {
   std::ofstream OBPROF;   // bottom profiles
   std::ofstream OSETUP;   // mean water level, depth and sigma
   std::ostream* console = &std::cout;  // messages of the model
+  std::ostream* warnings = &std::cerr; // the reader's warnings about the layout of infile
 };

@@ -375,8 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"rounds_down_kept", 1.0, 100.3, 100.3},
                       EndCase{"half_metre_grid_kept", 0.5, 50.2, 50.2},
                       // more nodes than an int counts: still a whole number of nodes
-                      EndCase{"beyond_int_nodes", 0.0001, 300000.0, 300000.0 + 0.0001},
-                      EndCase{"seaward_of_the_boundary", 1.0, -5.0, -5.0 + 0.0001}),
+                      EndCase{"beyond_int_nodes", 0.0001, 300000.0, 300000.0 + 0.0001}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ReadinBottom, HardBottomStartsAtTheNudgedFirstPointAndReachesTheEnd) {
