@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "companion/batch/batch_command.h"
+#include "companion/check_command.h"
 #include "companion/plot_command.h"
 #include "companion/run_command.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   companion::add_run_command(app);
   companion::add_plot_command(app);
   add_batch_command(app);
+  companion::add_check_command(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
