@@ -418,9 +418,9 @@ void print_table(std::ostream& out, const std::vector<const InputLine*>& rows, b
   }
   cells.insert(cells.begin(), head);
   for (const auto& c : cells) {
-    std::string row = " ";
+    std::string row;
     for (std::size_t k = 0; k < c.size(); ++k) {
-      row += ' ';
+      row += "  ";
       row += rpad(c[k], width[k]);
     }
     out << row.substr(0, row.find_last_not_of(' ') + 1) << '\n';
@@ -450,7 +450,8 @@ void print_record(std::ostream& out, const InputRecord& rec, bool joint) {
     if (l.kind == LineKind::comment) {
       if (section != Section::comments) print_heading(out, "Comment lines");
       section = Section::comments;
-      out << line_no(l.number) << l.text.substr(0, std::min<std::size_t>(l.text.size(), COMMENT_WIDTH)) << '\n';
+      const std::string shown = l.text.substr(0, std::min<std::size_t>(l.text.size(), COMMENT_WIDTH));
+      out << line_no(l.number) << shown.substr(0, shown.find_last_not_of(" \t") + 1) << '\n';
       ++i;
     } else if (l.k > 0) {  // a list of points or records
       std::vector<const InputLine*> rows;
