@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -494,7 +495,11 @@ void print_warnings(std::ostream& out, const std::string& path, std::vector<Warn
 
 }  // namespace
 
-int check_case(const std::string& path, std::ostream& out, std::ostream& err) {
+int check_case(const std::string& arg, std::ostream& out, std::ostream& err) {
+  // a case folder stands for the infile in it, as for `vorlax run`
+  std::error_code ec;
+  const std::string path =
+      std::filesystem::is_directory(arg, ec) ? (std::filesystem::path(arg) / "infile").string() : arg;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     err << "vorlax check: cannot open " << path << ": " << std::strerror(errno) << '\n';
@@ -545,7 +550,7 @@ void add_check_command(CLI::App& app) {
       "below the seaward bottom, a negative GAMMA, a grid that will be slow.\n"
       "Exit status: 0 nothing to say, 1 warnings, 2 an error (the case cannot run).");
   auto file = std::make_shared<std::string>();
-  check->add_option("FILE", *file, "input file (fixed-column infile)")->required();
+  check->add_option("FILE", *file, "input file (fixed-column infile), or a case folder holding infile")->required();
   check->callback([file]() {
     const int status = check_case(*file, std::cout, std::cerr);
     if (status != 0) throw CLI::RuntimeError(status);

@@ -15,11 +15,12 @@ namespace companion {
 // Adds `check FILE` to the program's command line.
 void add_check_command(CLI::App& app);
 
-// Reads the input file `path` as the model would and writes to `out` the
-// table of its values, then its warnings (each naming `path`, the line and
-// the columns); an error that keeps the case from running goes to `err`,
-// after the warnings about the lines read up to it. Returns 0 when there is
-// nothing to say, 1 after warnings, 2 after an error.
+// Reads the input file `path` (or the infile in the folder `path`) as the
+// model would and writes to `out` the table of its values, then its
+// warnings (each naming the file, the line and the columns); an error that
+// keeps the case from running goes to `err`, after the warnings about the
+// lines read up to it. Returns 0 when there is nothing to say, 1 after
+// warnings, 2 after an error.
 int check_case(const std::string& path, std::ostream& out, std::ostream& err);
 
 }  // namespace companion

@@ -222,6 +222,11 @@ TEST(CheckCommandLine, ExitStatus) {
   spit(dir.path() / "wrong", joined(lines));
   const std::string exe = quoted(VORLAX_EXE);
   EXPECT_EQ(run_in(dir.path(), exe + " check clean").status, 0);
+  fs::create_directory(dir.path() / "folder");
+  fs::copy_file(dir.path() / "clean", dir.path() / "folder" / "infile");
+  const Result folder = run_in(dir.path(), exe + " check folder");
+  EXPECT_EQ(folder.status, 0) << folder.err;
+  EXPECT_EQ(folder.out.rfind("folder/infile: 21 lines read\n", 0), 0u) << folder.out;
   const Result warned = run_in(dir.path(), exe + " check warned");
   EXPECT_EQ(warned.status, 1);
   EXPECT_NE(warned.out.find("warned: line 19, columns 1-11: warning: the profile starts at x = 5 m"),
