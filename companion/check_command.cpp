@@ -174,7 +174,8 @@ std::string field_name(const InputField& f) {
   if (f.index == 0) return n;
   const std::string name = f.name;
   if (name == "FBINP") return n + " of segment " + std::to_string(f.index);
-  if (name.size() > 2 && name.compare(name.size() - 2, 2, "BC") == 0) return n + " of record " + std::to_string(f.index);
+  if (name.size() > 2 && name.compare(name.size() - 2, 2, "BC") == 0)
+    return n + " of record " + std::to_string(f.index);
   return n + " of point " + std::to_string(f.index);
 }
 

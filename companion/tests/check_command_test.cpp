@@ -180,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         SlipCase{"steep_waves", "plane_beach",
                  [](auto& L) { L[16] = "     7200.0     3.0000     1.2000     0.0000     0.3000     0.0000"; }, 1,
-                 {"line 17, columns 12-33: warning: a wave steepness Hrms/L0 of 0.0853983 (Hrms 1.2 m, Tp 3 s, deep-water wave length 14.0518 m) is outside the "
-                  "usual range of 0.001 to 0.05"}, {}},
+                 {"line 17, columns 12-33: warning: a wave steepness Hrms/L0 of 0.0853983 (Hrms 1.2 m, Tp 3 s, "
+                  "deep-water wave length 14.0518 m) is outside the usual range of 0.001 to 0.05"}, {}},
         SlipCase{"water_level_below_the_seaward_bottom", "oblique_roller_wind",
                  [](auto& L) { L[17] = "     3600.0    -5.2000"; }, 1,
                  {"line 18, columns 12-22: warning: the still water level, -5.2 m, is below the seaward end of the "

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -60,7 +59,6 @@ class Lines {
     k_ = k;
     n_ = n;
     last_col_ = 0;
-    nfields_ = 0;
     if (!std::getline(in_, line_)) {
       const bool eof = in_.eof() && !in_.bad();
       throw InputError{name_ + ": line " + std::to_string(number_ + 1) +
@@ -112,15 +110,12 @@ class Lines {
 
   // The value of the last field taken is not valid: `why` says what it must be.
   [[noreturn]] void reject(std::string_view why) const {
-    const Taken& f = fields_[nfields_ - 1];
+    const Taken& f = last_;
     bad_field(f.col, f.width, fixed_field::columns(line_, f.col, f.width), why, f.name);
   }
 
   // A warning about the last field taken; the reading goes on.
-  void warn_field(const std::string& why) const {
-    const Taken& f = fields_[nfields_ - 1];
-    warn(f.col, f.col + f.width - 1, why);
-  }
+  void warn_field(const std::string& why) const { warn(last_.col, last_.col + last_.width - 1, why); }
 
  private:
   struct Taken {
@@ -130,7 +125,7 @@ class Lines {
 
   void took(const char* name, int index, int col, int width, int implied, double v) {
     last_col_ = std::max(last_col_, col + width - 1);
-    if (nfields_ < MAX_FIELDS) fields_[nfields_++] = {name, col, width};
+    last_ = {name, col, width};
     if (record_ != nullptr) record_->lines.back().fields.push_back({name, index, col, width, implied, v});
   }
 
@@ -165,8 +160,6 @@ class Lines {
                      " (" + where + ")"};
   }
 
-  static constexpr int MAX_FIELDS = 6;  // a joint-table line: time and five values
-
   std::istream& in_;
   std::string name_;
   std::ostream* warnings_;
@@ -178,8 +171,7 @@ class Lines {
   std::string_view what_;
   int k_ = 0, n_ = 0;
   int last_col_ = 0;  // last column of the fields taken from the line
-  std::array<Taken, MAX_FIELDS> fields_{};
-  int nfields_ = 0;
+  Taken last_{};  // the last field taken from the line
 };
 
 // An option flag: 0 (off) or 1 (on).
@@ -322,8 +314,9 @@ void read_sediment(ModelState& s, Lines& in) {
   s.Wf = in.real(2, VALUE_DECIMALS, "Wf");
   if (!(s.Wf > 0.0)) in.reject("is not positive");
   s.Sg = in.real(3, VALUE_DECIMALS, "Sg");
-  if (!(s.Sg > 1.0)) in.reject("is not greater than 1 (sediment heavier than water)");
-  in.next(LineKind::value, s.IOVER == 1 ? "the sediment line eB, EFB, SLP, SLPOT" : "the sediment line eB, EFB, SLP");
+  if (!(s.Sg > 1.0)) in.reject("is not above 1, the specific gravity of water");
+  in.next(LineKind::value,
+          s.IOVER == 1 ? "the sediment line eB, EFB, SLP, SLPOT" : "the sediment line eB, EFB, SLP");
   s.eB = in.real(1, VALUE_DECIMALS, "eB");
   s.EFB = in.real(2, VALUE_DECIMALS, "EFB");
   s.SLP = in.real(3, VALUE_DECIMALS, "SLP");

@@ -132,7 +132,8 @@ std::vector<ExampleLine> example() {
 TEST(InfileReference, AnnotatedExampleIsThePlaneBeach) {
   // the plane beach written from its fields
   Infile f;
-  f.comments = {"Plane beach 1:25, normal incidence, fixed bottom", "Two one-hour records, Hrms 1.0 m and 1.2 m, Tp 8 s"};
+  f.comments = {"Plane beach 1:25, normal incidence, fixed bottom",
+                "Two one-hour records, Hrms 1.0 m and 1.2 m, Tp 8 s"};
   f.DX = 1.0;
   f.GAMMA = 0.7;
   f.IJOINT = 1;

@@ -37,11 +37,11 @@ INSTANTIATE_TEST_SUITE_P(
     Parameters, InvalidValue,
     ::testing::Values(
         InvalidCase{"Sg_of_water", with([](Infile& f) { f.IPROFL = 1; f.Sg = 1.0; }),
-                    "infile: line 13, columns 23-33: \"1.0000\" is not greater than 1 (sediment heavier than "
-                    "water) (Sg in the sediment line D50, Wf, Sg)"},
+                    "infile: line 13, columns 23-33: \"1.0000\" is not above 1, the specific gravity of "
+                    "water (Sg in the sediment line D50, Wf, Sg)"},
         InvalidCase{"Sg_below_1", with([](Infile& f) { f.IPROFL = 1; f.Sg = 0.9; }),
-                    "infile: line 13, columns 23-33: \"0.9000\" is not greater than 1 (sediment heavier than "
-                    "water) (Sg in the sediment line D50, Wf, Sg)"},
+                    "infile: line 13, columns 23-33: \"0.9000\" is not above 1, the specific gravity of "
+                    "water (Sg in the sediment line D50, Wf, Sg)"},
         InvalidCase{"Wf_zero", with([](Infile& f) { f.IPROFL = 1; f.Wf = 0.0; }),
                     "infile: line 13, columns 12-22: \"0.0000\" is not positive (Wf in the sediment line D50, Wf, "
                     "Sg)"},
@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                     }),
                     "infile: line 23, columns 1-11: \"50.0000\" is not landward of the point before it, at x = "
                     "50 m (XBINP in the bottom point 3 of 4)"},
-        InvalidCase{"landward_end_seaward_of_the_boundary", with([](Infile& f) { f.bottom = {{0, -2, 0}, {-5, 3, 0.002}}; }),
+        InvalidCase{"landward_end_seaward_of_the_boundary",
+                    with([](Infile& f) { f.bottom = {{0, -2, 0}, {-5, 3, 0.002}}; }),
                     "infile: line 22, columns 1-11: \"-5.0000\" is not landward of the point before it, at x = "
                     "0 m (XBINP in the bottom point 2 of 2)"},
         InvalidCase{"hard_bottom_x_goes_back", with([](Infile& f) {
@@ -92,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                     }),
                     "infile: line 27, columns 1-11: \"40.0000\" is not landward of the point before it, at x = "
                     "60 m (XPINP in the hard-bottom point 3 of 4)"},
-        InvalidCase{"hard_bottom_starts_at_the_boundary", with([](Infile& f) { f.IPRM = 1; f.hard = {{0, -3}, {100.3, -1}}; }),
+        InvalidCase{"hard_bottom_starts_at_the_boundary",
+                    with([](Infile& f) { f.IPRM = 1; f.hard = {{0, -3}, {100.3, -1}}; }),
                     "infile: line 26, columns 1-11: \"0.0000\" is not landward of the point before it, at x = "
                     "0 m (XPINP in the hard-bottom point 2 of 3)"},
         InvalidCase{"bottom_too_high", with([](Infile& f) { f.bottom[1][1] = 10000.0001; }),
