@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -10,7 +11,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -236,6 +236,25 @@ const InputField* find_field(const InputLine& l, const char* name) {
   return nullptr;
 }
 
+// A D-exponent field of the model's messages ("-0.8500D+02") as a number;
+// `n` is the length taken, 0 when `t` does not start with one.
+double d_number(std::string_view t, std::size_t& n) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+  if (t.substr(i, 2) != "0.") return n = 0, 0.0;
+  i += 2;
+  const std::size_t digits = i;
+  while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i;
+  if (i == digits || i + 1 >= t.size() || t[i] != 'D' || (t[i + 1] != '+' && t[i + 1] != '-')) return n = 0, 0.0;
+  std::size_t j = i + 2;
+  while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) ++j;
+  if (j == i + 2) return n = 0, 0.0;
+  std::string e(t.substr(0, j));
+  e[i] = 'E';
+  n = j;
+  return std::strtod(e.c_str(), nullptr);
+}
+
 // Warnings about values that read but are unusual for a case.
 void value_warnings(const ModelState& s, const InputRecord& rec, const std::string& console,
                     std::vector<Warning>& w) {
@@ -298,7 +317,8 @@ void value_warnings(const ModelState& s, const InputRecord& rec, const std::stri
   std::istringstream lines(console);
   for (std::string l; std::getline(lines, l);) {
     if (l.rfind("Wind speed at 10m =", 0) == 0) {
-      const double v = std::strtod(std::regex_replace(l.substr(19), std::regex("D"), "E").c_str(), nullptr);
+      std::size_t n = 0;
+      const double v = d_number(trimmed(l.substr(19)), n);
       w.push_back({0, 0, 0,
                    "a record's mean wind speed of " + num(v) +
                        " m/s is above 25 m/s, the upper limit of the drag formula (used as it is)"});
@@ -306,49 +326,52 @@ void value_warnings(const ModelState& s, const InputRecord& rec, const std::stri
   }
 }
 
-// A model check's message on one line, with plain numbers.
+// A model check's message on one line, with plain numbers and single blanks.
 std::string plain_message(const std::string& msg) {
-  std::string t = std::regex_replace(msg, std::regex("[\\s]+"), " ");
-  t = trimmed(t);
   std::string out;
-  const std::regex d("([-+]?)0\\.(\\d+)D([-+]\\d+)");
-  auto it = std::sregex_iterator(t.begin(), t.end(), d);
-  std::size_t last = 0;
-  for (; it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    out += t.substr(last, static_cast<std::size_t>(m.position()) - last);
-    const std::string e = m[1].str() + "0." + m[2].str() + "E" + m[3].str();
-    out += " " + num(std::strtod(e.c_str(), nullptr)) + " ";
-    last = static_cast<std::size_t>(m.position() + m.length());
+  for (std::size_t i = 0; i < msg.size();) {
+    std::size_t n = 0;
+    const double v = d_number(std::string_view(msg).substr(i), n);
+    if (n > 0) {
+      out += ' ' + num(v) + ' ';
+      i += n;
+    } else {
+      out += std::isspace(static_cast<unsigned char>(msg[i])) ? ' ' : msg[i];
+      ++i;
+    }
   }
-  out += t.substr(last);
-  return trimmed(std::regex_replace(out, std::regex(" +"), " "));
+  std::string single;
+  for (char c : out)
+    if (!(c == ' ' && (single.empty() || single.back() == ' '))) single += c;
+  return trimmed(single);
 }
 
 // The model's stop messages whose cause can be said in plain words; any
 // other is shown flattened, with plain numbers.
 std::string reworded(const std::string& msg, const ModelState& s) {
-  std::smatch m;
-  if (std::regex_search(msg, m, std::regex("End Node =\\s*(\\d+)"))) {
-    return "the grid would have " + m[1].str() + " nodes of " + num(s.DX) + " m over the " +
-           num(s.XBINP[s.NBINP]) + " m of the profile, more than the model's limit of 200000: use a larger DX";
+  if (const auto at = msg.find("End Node ="); at != std::string::npos) {
+    const std::string count = trimmed(msg.substr(at + 10, msg.find(';', at) - at - 10));
+    return "the grid would have " + count + " nodes of " + num(s.DX) + " m over the " + num(s.XBINP[s.NBINP]) +
+           " m of the profile, more than the model's limit of 200000: use a larger DX";
   }
-  if (std::regex_search(msg, m, std::regex("Incident Wave Angle="))) {
-    return "a wave angle of " + plain_message(msg.substr(m.position() + m.length(), 11)) +
+  if (const auto at = msg.find("Incident Wave Angle="); at != std::string::npos) {
+    return "a wave angle of " + plain_message(msg.substr(at + 20, 11)) +
            " degrees is outside the range of -80 to 80 degrees the model accepts";
   }
   return plain_message(msg);
 }
 
-// "FILE: line N, columns a-b: text" of the reader becomes "...: error: text".
+// "FILE: line N, columns a-b: text" of the reader becomes "...: error: text",
+// and a point's value goes by its plain name: "(XBINP in the bottom point
+// 3 of 4)" becomes "(x in the bottom point 3 of 4)".
 std::string as_error(const std::string& raw) {
-  // a point's value by its plain name: "(XBINP in the bottom point 3 of 4)" -> "(x in ...)"
   std::string msg = raw;
-  std::smatch m;
-  if (std::regex_search(msg, m, std::regex("\\((\\w+) in (the [a-z-]+ point [^)]*)\\)$"))) {
-    const std::string name = m[1].str();
-    msg = msg.substr(0, static_cast<std::size_t>(m.position())) + "(" + term(name.c_str()).label + " in " +
-          m[2].str() + ")";
+  const auto open = msg.rfind('(');
+  const auto in = msg.find(" in the ", open == std::string::npos ? msg.size() : open);
+  if (open != std::string::npos && in != std::string::npos && msg.back() == ')' &&
+      msg.find(" point ", in) != std::string::npos) {
+    const std::string name = msg.substr(open + 1, in - open - 1);
+    msg = msg.substr(0, open + 1) + term(name.c_str()).label + msg.substr(in);
   }
   const auto cols = msg.find(", columns ");
   auto at = cols != std::string::npos ? msg.find(": ", cols) : msg.find(": ", msg.find(": line ") + 2);

@@ -207,6 +207,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {"warning: a record's mean wind speed of 26 m/s is above 25 m/s, the upper limit of the drag "
                   "formula (used as it is)"},
                  {}},
+        // other model checks come on one line, with plain numbers
+        SlipCase{"wind_start_not_zero", "oblique_roller_wind",
+                 [](auto& L) { L[27] = "       10.0    10.0000    30.0000"; }, 2, {},
+                 {"after line 30: error: Data input is stopped because the start time of wind data is NOT ZERO"}},
+        SlipCase{"wind_times_repeat", "oblique_roller_wind",
+                 [](auto& L) { L[28] = "     7200.0    15.0000    20.0000"; }, 2, {},
+                 {"after line 30: error: Data input is stopped because the times of the wind data do not increase: "
+                  "TWIND(3) = 7200 is not later than TWIND(2) = 7200\n"}},
         SlipCase{"invalid_flag", "plane_beach", [](auto& L) { L[8] = "       2"; }, 2, {},
                  {"line 9, columns 1-8: error: \"2\" is not 0 (off) or 1 (on) (IWND)"}}),
     [](const auto& p) { return std::string(p.param.name); });
