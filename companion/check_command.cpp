@@ -423,7 +423,9 @@ void print_table(std::ostream& out, const std::vector<const InputLine*>& rows, b
     if (slopes) {
       std::string sl;
       if (r + 1 < rows.size() && rows[r]->fields.size() >= 2 && rows[r + 1]->fields.size() >= 2) {
-        const double x0 = r == 0 ? 0.0 : rows[r]->fields[0].value;  // the first point is at x = 0
+        const InputField& here = rows[r]->fields[0];
+        const bool first = std::strcmp(here.name, "XBINP") == 0 && here.index == 1;
+        const double x0 = first ? 0.0 : here.value;  // the first bottom point is taken as x = 0
         const double dz = rows[r + 1]->fields[1].value - rows[r]->fields[1].value;
         const double dx = rows[r + 1]->fields[0].value - x0;
         if (dx > 0.0) {

@@ -95,6 +95,15 @@ TEST(CheckTable, ShowsValuesWithUnitsMeaningsAndSlopes) {
     EXPECT_NE(c.out.find(want), std::string::npos) << "missing: " << want << "\n" << c.out;
 }
 
+// The hard bottom's slopes run from its own points (its first row is point 2).
+TEST(CheckTable, HardBottomSlopesFromItsOwnPoints) {
+  const Checked c = check(fs::path(GOLDEN_DIR) / "hard_bottom" / "infile");
+  ASSERT_EQ(c.status, 0) << c.err;
+  for (const char* want : {"Hard bottom: points 2 to 5 (point 1 is the first bottom point)",
+                           "    27     60   -2.5  0.0634286 (1:15.8 up)\n", "    30    130      1\n"})
+    EXPECT_NE(c.out.find(want), std::string::npos) << "missing: " << want << "\n" << c.out;
+}
+
 // ---------------------------------------------------------------------------
 // One slip per row, made in a stored case; the row says what check must say.
 struct SlipCase {
