@@ -506,7 +506,31 @@ void print_grid(std::ostream& out, const ModelState& s) {
   print_heading(out, "Grid");
   out << "  " << s.JMAX << " nodes of " << num(s.DX) << " m from x = 0 to " << num(s.XB[s.JMAX]) << " m\n";
   out << "  shoreline of the input profile (z = 0) at x = " << num(s.Xs) << " m\n";
-  out << "  records: " << s.NTIME << ", from 0 to " << num(s.TIMEBC[s.NTIME]) << " s\n";
+}
+
+// The per-record values the run uses (the means of point series over each
+// record), with the deep-water steepness of the waves.
+void print_records(std::ostream& out, const ModelState& s) {
+  print_heading(out, "Records as the model runs them: " + std::to_string(s.NTIME) + ", from 0 to " +
+                         num(s.TIMEBC[s.NTIME]) + " s");
+  std::vector<std::vector<std::string>> rows{
+      {"record", "from (s)", "to (s)", "Tp (s)", "Hrms (m)", "setup (m)", "SWL (m)", "angle (deg)", "Hrms/L0"}};
+  for (int i = 1; i <= s.NTIME; ++i) {
+    const double L0 = GRAVITY * s.TPBC[i] * s.TPBC[i] / TWO_PI;
+    rows.push_back({std::to_string(i), num(s.TIMEBC[i - 1]), num(s.TIMEBC[i]), num(s.TPBC[i]), num(s.HRMSBC[i]),
+                    num(s.WSETBC[i]), num(s.SWLBC[i]), num(s.WANGBC[i]), num(s.HRMSBC[i] / L0)});
+  }
+  std::vector<std::size_t> width(rows[0].size(), 0);
+  for (const auto& r : rows)
+    for (std::size_t k = 0; k < r.size(); ++k) width[k] = std::max(width[k], r[k].size());
+  for (const auto& r : rows) {
+    std::string line;
+    for (std::size_t k = 0; k < r.size(); ++k) {
+      line += "  ";
+      line += rpad(r[k], width[k]);
+    }
+    out << line << '\n';
+  }
 }
 
 void print_warnings(std::ostream& out, const std::string& path, std::vector<Warning> w) {
@@ -557,6 +581,7 @@ int check_case(const std::string& arg, std::ostream& out, std::ostream& err) {
 
   out << path << ": " << rec.lines.size() << " lines read\n";
   print_record(out, rec, s->IJOINT == 1);
+  print_records(out, *s);
   print_grid(out, *s);
   if (warnings.empty()) {
     out << "\nNo warnings.\n";

@@ -95,6 +95,17 @@ TEST(CheckTable, ShowsValuesWithUnitsMeaningsAndSlopes) {
     EXPECT_NE(c.out.find(want), std::string::npos) << "missing: " << want << "\n" << c.out;
 }
 
+// Point series are shown as written and as the per-record means the run uses.
+TEST(CheckTable, RecordsAreTheMeansOfTheSeries) {
+  const Checked c = check(fs::path(EXAMPLES_DIR) / "oblique_roller_wind" / "infile");
+  ASSERT_EQ(c.status, 0) << c.err;
+  for (const char* want : {"Wave series: 2 points", "Water level series: 3 points",
+                           "Records as the model runs them: 2, from 0 to 7200 s",
+                           "       1         0    3600       7      0.85          0      0.1        18.75  0.0111105\n",
+                           "       2      3600    7200       7      0.95          0     0.15        16.25  0.0124176\n"})
+    EXPECT_NE(c.out.find(want), std::string::npos) << "missing: " << want << "\n" << c.out;
+}
+
 // The hard bottom's slopes run from its own points (its first row is point 2).
 TEST(CheckTable, HardBottomSlopesFromItsOwnPoints) {
   const Checked c = check(fs::path(GOLDEN_DIR) / "hard_bottom" / "infile");
