@@ -6,6 +6,7 @@
 
 #include "companion/batch/batch_command.h"
 #include "companion/case_toml/infile_command.h"
+#include "companion/check_command.h"
 #include "companion/plot_command.h"
 #include "companion/run_command.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   companion::add_plot_command(app);
   add_batch_command(app);
   case_toml::add_infile_command(app);
+  companion::add_check_command(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -37,7 +37,8 @@ TEST_P(Help, PrintsUsageAndSucceeds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Subcommands, Help,
-                         ::testing::Values(HelpCase{"program", "--help", {"run", "plot", "batch"}},
+                         ::testing::Values(HelpCase{"program", "--help", {"run", "plot", "batch", "check"}},
+                                           HelpCase{"check", "check --help", {"FILE", "decimal point", "Exit status"}},
                                            HelpCase{"run", "run --help", {"CASE", "infile", "netCDF"}},
                                            HelpCase{"plot", "plot --help", {"FILE", "--output"}}),
                          [](const auto& p) { return std::string(p.param.name); });

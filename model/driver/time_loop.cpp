@@ -278,6 +278,7 @@ struct Channels {
   std::ostream& OBPROF;
   std::ostream& OSETUP;
   std::ostream& console;
+  std::ostream* warnings;               // the reader's layout warnings, or none
   std::function<void()> input_read;     // closes the input file
   std::function<void()> check_outputs;  // throws WriteError after a failed write
 };
@@ -328,7 +329,7 @@ int time_step(ModelState& s, Channels& f, int IREC, RunObserver* observer) {
 
 // Reads and checks the input, builds the grid and runs every record.
 void run(ModelState& s, Channels& f, RunObserver* observer) {
-  READIN(s, f.infile, f.ODOC, f.console, "infile");
+  READIN(s, f.infile, f.ODOC, f.console, "infile", f.warnings);
   f.input_read();
   f.check_outputs();
   BOTTOM(s);
@@ -363,13 +364,13 @@ void check_stream(const std::ostream& out, const char* name) {
 
 void VORLAX_RUNUP(ModelState& s, RunFiles& f, RunObserver* observer) {
   OPENER(f, "infile      ");
-  Channels c{f.infile, f.ODOC, f.OBPROF, f.OSETUP, *f.console, [&f] { f.infile.close(); },
+  Channels c{f.infile, f.ODOC, f.OBPROF, f.OSETUP, *f.console, f.warnings, [&f] { f.infile.close(); },
              [&f] { f.check_outputs(); }};
   run(s, c, observer);
 }
 
 void VORLAX_RUNUP(ModelState& s, RunStreams& io, RunObserver* observer) {
-  Channels c{io.infile, io.ODOC, io.OBPROF, io.OSETUP, io.console, [] {}, [&io] {
+  Channels c{io.infile, io.ODOC, io.OBPROF, io.OSETUP, io.console, io.warnings, [] {}, [&io] {
                check_stream(io.ODOC, "ODOC");
                check_stream(io.OBPROF, "OBPROF");
                check_stream(io.OSETUP, "OSETUP");

@@ -35,6 +35,7 @@ struct RunStreams {
   std::ostream& OBPROF;
   std::ostream& OSETUP;
   std::ostream& console;
+  std::ostream* warnings = nullptr;  // the reader's warnings about the layout of infile, or none
 };
 
 // The same run on streams: no file is opened and the working folder is not

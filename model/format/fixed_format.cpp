@@ -99,6 +99,14 @@ std::string I(long long v, int w) {
   return std::string(static_cast<std::size_t>(w) - t.size(), ' ') + t;
 }
 
+// A count too long for its field keeps one blank in front of its digits, so
+// that it stays apart from the text before it.
+std::string I_wide(long long v, int w) {
+  const std::string t = std::to_string(v);
+  if (static_cast<int>(t.size()) > w) return " " + t;
+  return I(v, w);
+}
+
 namespace {
 
 // Right-justifies sign, integer digits ip ("0" when the magnitude is below

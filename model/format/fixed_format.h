@@ -12,6 +12,7 @@
 namespace fixed_format {
 
 std::string I(long long v, int w);          // Iw
+std::string I_wide(long long v, int w);     // Iw; a longer value as a blank and all its digits (counts in messages)
 std::string F(double v, int w, int d);      // Fw.d: zero before the point when it fits
 std::string E(double v, int w, int d);      // Ew.d: 0.ddddE+xx
 std::string D(double v, int w, int d);      // Dw.d: 0.ddddD+xx

@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdio>
 
 #include "model/format/fixed_format.h"
 #include "model/input/input.h"
+#include "model/input/wave_height_check.h"
 #include "model/state/stop.h"
 
 namespace {
@@ -120,8 +123,11 @@ void BOTTOM(ModelState& s) {
          fixed_format::D(xend, 11, 4) + " is not landward of the seaward boundary at x = 0\n");
   }
   if (jmax > NN) {
-    STOP("\n End Node =" + fixed_format::I(jmax, 8) + "; NN =" + fixed_format::I(NN, 8) +
-         "\n Bottom length is too long.\n Cut it, or change PARAMETER NN.\n");
+    // beyond 1e15 nodes the count is shown to the precision of a double
+    char count[32];
+    if (jmax == LLONG_MAX) std::snprintf(count, sizeof count, " %.0f", std::floor(r) + 1.0);
+    STOP("\n End Node =" + (jmax == LLONG_MAX ? std::string(count) : fixed_format::I_wide(jmax, 8)) +
+         "; NN =" + fixed_format::I(NN, 8) + "\n Bottom length is too long.\n Cut it, or change PARAMETER NN.\n");
   }
   // centred slopes and the landward march need at least one interior node
   if (jmax < MIN_NODES) {
@@ -129,13 +135,17 @@ void BOTTOM(ModelState& s) {
          " nodes: XBINP(NBINP) =" + fixed_format::D(xend, 11, 4) + " with DX =" + fixed_format::D(DX, 11, 4) +
          "; at least" + fixed_format::I(MIN_NODES, 2) + " nodes are needed\n");
   }
+  // a wave height of more nodes than the largest grid cannot be turned into
+  // a smoothing width; checked after the grid size, which a tiny DX exceeds first
+  for (int i = 1; i <= s.NTIME; ++i)
+    if (!(s.HRMSBC[i] <= NN * DX)) wave_height_stop(i, s.HRMSBC[i], DX);
   const int JMAX = static_cast<int>(jmax);
   s.JMAX = JMAX;
 
   s.DXDX = DX * DX;
   s.DXD2 = 0.5 * DX;
   s.DX2 = 2.0 * DX;
-  // HRMS1/DX is at most NN (the reader's wave height check)
+  // HRMS1/DX is at most NN (checked above)
   s.NSMOOTH = NINT(s.HRMS1 / DX) + 1;
   if (s.IPROFL == 1 && s.IPRM == 1) s.NSMOOTH = nodes(2.0 * s.DN50 / DX) + NINT(s.HRMS1 / DX) + 1;
   s.NTAPER = NINT(s.HRMS1 / (2.0 * DX)) + 1;

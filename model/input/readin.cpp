@@ -1,17 +1,20 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "model/format/fixed_field.h"
 #include "model/format/fixed_format.h"
 #include "model/input/input.h"
+#include "model/input/wave_height_check.h"
 #include "model/state/stop.h"
 
 namespace {
 
 using fixed_format::D;
 using fixed_format::I;
+using fixed_format::I_wide;
 
 constexpr int INTEGER_COLS = 8;  // integer lines: columns 1-8
 constexpr int FIELD_COLS = 11;   // value and series fields
@@ -36,82 +39,157 @@ constexpr double CDW_A = 0.00049;
 constexpr double CDW_B = 0.000065;
 constexpr double RHO_RATIO = 837.0;  // water over air density
 constexpr double DEG = 3.14159 / 180.0;
+constexpr double MAX_ELEVATION = 10000.0;  // bottom and hard-bottom elevations (m), either sign
 
 // ---------------------------------------------------------------------------
 // Line-by-line reading of the fixed-column records. Each read takes a new
-// line; a missing line or a field that is not a number throws InputError
-// naming the input, the line and the columns.
+// line; a missing line, a field that is not a number or a value outside its
+// valid range throws InputError naming the input, the line and the columns.
 class Lines {
  public:
-  Lines(std::istream& in, const std::string& name) : in_(in), name_(name) {}
+  Lines(std::istream& in, const std::string& name, std::ostream* warnings, InputRecord* record)
+      : in_(in), name_(name), warnings_(warnings), record_(record) {}
 
-  // Takes the next line; `what` (with `k` of `n` when k > 0) names the record
-  // expected there for the end-of-file message.
-  void next(std::string_view what, int k = 0, int n = 0) {
+  // Takes the next line, of kind `kind`; `what` (with `k` of `n` when k > 0)
+  // names the record expected there for the end-of-file message.
+  void next(LineKind kind, std::string_view what, int k = 0, int n = 0) {
+    finish();
+    kind_ = kind;
     what_ = what;
     k_ = k;
     n_ = n;
+    last_col_ = 0;
     if (!std::getline(in_, line_)) {
       const bool eof = in_.eof() && !in_.bad();
       throw InputError{name_ + ": line " + std::to_string(number_ + 1) +
                        (eof ? ": end of file, expected " : ": cannot be read, expected ") + label()};
     }
     ++number_;
+    open_ = true;
     if (!line_.empty() && line_.back() == '\r') line_.pop_back();  // CRLF files
+    if (record_ != nullptr) record_->lines.push_back({number_, kind, std::string(what), k, n, line_, {}});
+  }
+
+  // Ends the current line: a value line with characters beyond its last
+  // field read is reported (they are not read).
+  void finish() {
+    if (!open_) return;
+    open_ = false;
+    if (kind_ != LineKind::value || warnings_ == nullptr) return;
+    const std::size_t from = static_cast<std::size_t>(last_col_);
+    if (line_.size() <= from) return;
+    const auto b = line_.find_first_not_of(" \t", from);
+    if (b == std::string::npos) return;
+    const auto e = line_.find_last_not_of(" \t");
+    warn(static_cast<int>(b) + 1, static_cast<int>(e) + 1,
+         "text after the last field read, \"" + line_.substr(b, e - b + 1) + "\", is not read (" + label() +
+             "; fields end at column " + std::to_string(last_col_) + ")");
   }
 
   const std::string& text() const { return line_; }
 
-  int integer() {
+  int integer(const char* name) {
     const std::string_view f = fixed_field::columns(line_, 1, INTEGER_COLS);
     const auto v = fixed_field::integer(f);
     if (!v) bad_field(1, INTEGER_COLS, f, "is not an integer");
+    took(name, 0, 1, INTEGER_COLS, 0, *v);
     return *v;
   }
 
-  // Field k (1-based) of a line of 11-column fields.
-  double real(int k, int implied) {
+  // Field k (1-based) of a line of 11-column fields, named `name`(`index`).
+  double real(int k, int implied, const char* name, int index = 0) {
     const int col = 1 + (k - 1) * FIELD_COLS;
     const std::string_view f = fixed_field::columns(line_, col, FIELD_COLS);
     const auto v = fixed_field::real(f, implied);
     if (!v) bad_field(col, FIELD_COLS, f, "is not a number");
     // an exponent beyond the range of a double reads as infinity
     if (!std::isfinite(*v)) bad_field(col, FIELD_COLS, f, "is out of range");
+    took(name, index, col, FIELD_COLS, implied, *v);
     return *v;
   }
 
+  // The value of the last field taken is not valid: `why` says what it must be.
+  [[noreturn]] void reject(std::string_view why) const {
+    const Taken& f = last_;
+    bad_field(f.col, f.width, fixed_field::columns(line_, f.col, f.width), why, f.name);
+  }
+
+  // A warning about the last field taken; the reading goes on.
+  void warn_field(const std::string& why) const { warn(last_.col, last_.col + last_.width - 1, why); }
+
  private:
+  struct Taken {
+    const char* name;
+    int col, width;
+  };
+
+  void took(const char* name, int index, int col, int width, int implied, double v) {
+    last_col_ = std::max(last_col_, col + width - 1);
+    last_ = {name, col, width};
+    if (record_ != nullptr) record_->lines.back().fields.push_back({name, index, col, width, implied, v});
+  }
+
+  void warn(int from, int to, const std::string& why) const {
+    if (warnings_ == nullptr) return;
+    *warnings_ << name_ << ": line " << number_ << ", columns " << from << "-" << to << ": warning: " << why
+               << '\n';
+  }
+
   std::string label() const {
     std::string t(what_);
-    if (k_ > 0) t += " " + std::to_string(k_) + " of " + std::to_string(n_);
+    if (k_ > 0) {
+      t += ' ';
+      t += std::to_string(k_);
+      t += " of ";
+      t += std::to_string(n_);
+    }
     return t;
   }
 
-  [[noreturn]] void bad_field(int col, int width, std::string_view f, const char* why) const {
+  // The field's text as written (without its surrounding blanks), what is
+  // wrong with it, and the record; `name` names the value when the record
+  // holds more than one.
+  [[noreturn]] void bad_field(int col, int width, std::string_view f, std::string_view why,
+                              const char* name = nullptr) const {
     const auto b = f.find_first_not_of(" \t");
     const auto e = f.find_last_not_of(" \t");
     const std::string_view shown = b == std::string_view::npos ? f.substr(0, 0) : f.substr(b, e - b + 1);
+    const std::string where = name == nullptr || label() == name ? label() : std::string(name) + " in " + label();
     throw InputError{name_ + ": line " + std::to_string(number_) + ", columns " + std::to_string(col) + "-" +
-                     std::to_string(col + width - 1) + ": \"" + std::string(shown) + "\" " + why + " (" +
-                     label() + ")"};
+                     std::to_string(col + width - 1) + ": \"" + std::string(shown) + "\" " + std::string(why) +
+                     " (" + where + ")"};
   }
 
   std::istream& in_;
   std::string name_;
+  std::ostream* warnings_;
+  InputRecord* record_;
   std::string line_;
   int number_ = 0;
+  bool open_ = false;  // a line is taken and not yet finished
+  LineKind kind_ = LineKind::integer;
   std::string_view what_;
   int k_ = 0, n_ = 0;
+  int last_col_ = 0;  // last column of the fields taken from the line
+  Taken last_{};  // the last field taken from the line
 };
 
-int read_integer(Lines& in, std::string_view what) {
-  in.next(what);
-  return in.integer();
+// An option flag: 0 (off) or 1 (on).
+int read_flag(Lines& in, const char* name) {
+  in.next(LineKind::integer, name);
+  const int v = in.integer(name);
+  if (v != 0 && v != 1) in.reject("is not 0 (off) or 1 (on)");
+  return v;
 }
 
-double read_value(Lines& in, std::string_view what) {
-  in.next(what);
-  return in.real(1, VALUE_DECIMALS);
+int read_integer(Lines& in, const char* name) {
+  in.next(LineKind::integer, name);
+  return in.integer(name);
+}
+
+double read_value(Lines& in, const char* name) {
+  in.next(LineKind::value, name);
+  return in.real(1, VALUE_DECIMALS, name);
 }
 
 // ---------------------------------------------------------------------------
@@ -127,13 +205,13 @@ std::string trimmed_D(double v) {
 // intervals, which list one point more.
 void check_count(const char* name, int n, bool plus_one) {
   if (n < 0) {
-    STOP(std::string("\nData input is stopped because ") + name + " =" + I(n, INTEGER_COLS) +
+    STOP(std::string("\nData input is stopped because ") + name + " =" + I_wide(n, INTEGER_COLS) +
          " is negative\n");
   }
   const long long entries = static_cast<long long>(n) + (plus_one ? 1 : 0);
   if (entries > NB) {
     STOP(std::string("\nData input is stopped because ") + name + (plus_one ? "+1 =" : " =") +
-         I(entries, INTEGER_COLS) + " is larger than NB =" + I(NB, INTEGER_COLS) + "\n");
+         I_wide(entries, INTEGER_COLS) + " is larger than NB =" + I(NB, INTEGER_COLS) + "\n");
   }
 }
 
@@ -164,15 +242,26 @@ void check_period(int i, double tp) {
 }
 
 // A record without waves has no velocity scale (the bottom stress and the
-// normalised currents divide by it), and a wave height of more nodes than
-// the largest grid cannot be turned into a smoothing width.
+// normalised currents divide by it); the upper bound is BOTTOM's, after the
+// grid size.
 void check_wave_height(int i, double hrms, double DX) {
-  const double most = NN * DX;
-  if (!(hrms > 0.0 && hrms <= most)) {
-    STOP("\nData input is stopped because the rms wave height of interval " + std::to_string(i) +
-         " is out of range: HRMSBC(" + std::to_string(i) + ") = " + trimmed_D(hrms) +
-         " must be positive and at most NN*DX = " + trimmed_D(most) + "\n");
-  }
+  if (!(hrms > 0.0)) wave_height_stop(i, hrms, DX);
+}
+
+// A number as a person writes it, for the input layer's messages.
+std::string plain(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.10g", v);
+  return b;
+}
+
+// Input points go landward: each x lies beyond the one before it.
+void check_landward(Lines& in, double x, double before) {
+  if (!(x > before)) in.reject("is not landward of the point before it, at x = " + plain(before) + " m");
+}
+
+void check_elevation(Lines& in, double z) {
+  if (!(std::fabs(z) <= MAX_ELEVATION)) in.reject("is beyond +-10000 m");
 }
 
 // ---------------------------------------------------------------------------
@@ -183,7 +272,7 @@ void read_comments(ModelState& s, Lines& in, std::ostream& odoc) {
   s.NLINES = read_integer(in, "NLINES");
   std::string out;
   for (int k = 1; k <= s.NLINES; ++k) {
-    in.next("the comment line", k, s.NLINES);
+    in.next(LineKind::comment, "the comment line", k, s.NLINES);
     out.assign(in.text(), 0, std::min<std::size_t>(in.text().size(), COMMENT_WIDTH));
     out.resize(COMMENT_WIDTH, ' ');
     odoc << out << '\n';
@@ -191,18 +280,18 @@ void read_comments(ModelState& s, Lines& in, std::ostream& odoc) {
 }
 
 void read_options(ModelState& s, Lines& in) {
-  s.IPROFL = read_integer(in, "IPROFL");
-  if (s.IPROFL == 1) s.ISEDAV = read_integer(in, "ISEDAV");
-  s.IPRM = read_integer(in, "IPRM");
-  s.IOVER = read_integer(in, "IOVER");
-  if (s.IOVER == 1) s.IWTRAN = read_integer(in, "IWTRAN");
-  if (s.IOVER == 1 && s.IWTRAN == 0) s.IPND = read_integer(in, "IPND");
-  if (s.IOVER == 1 && s.IPRM == 0 && s.IPROFL == 1) s.INFILT = read_integer(in, "INFILT");
-  s.IWCI = read_integer(in, "IWCI");
-  s.IRLR = read_integer(in, "IRLR");
+  s.IPROFL = read_flag(in, "IPROFL");
+  if (s.IPROFL == 1) s.ISEDAV = read_flag(in, "ISEDAV");
+  s.IPRM = read_flag(in, "IPRM");
+  s.IOVER = read_flag(in, "IOVER");
+  if (s.IOVER == 1) s.IWTRAN = read_flag(in, "IWTRAN");
+  if (s.IOVER == 1 && s.IWTRAN == 0) s.IPND = read_flag(in, "IPND");
+  if (s.IOVER == 1 && s.IPRM == 0 && s.IPROFL == 1) s.INFILT = read_flag(in, "INFILT");
+  s.IWCI = read_flag(in, "IWCI");
+  s.IRLR = read_flag(in, "IRLR");
   if (s.IRLR == 1) s.BETA0 = BETA0_ROLLER;
-  s.IWND = read_integer(in, "IWND");
-  s.IDEDY = read_integer(in, "IDEDY");
+  s.IWND = read_flag(in, "IWND");
+  s.IDEDY = read_flag(in, "IDEDY");
 }
 
 void read_grid_and_breaking(ModelState& s, Lines& in) {
@@ -219,18 +308,23 @@ void read_sediment(ModelState& s, Lines& in) {
   s.SHIELD = SHIELD_SAND;
   s.CSTAB = CSTAB_STONE;
   s.BEDLM = s.ISEDAV == 1 ? 1.0 : 0.0;
-  in.next("the sediment line D50, Wf, Sg");
-  s.D50 = in.real(1, VALUE_DECIMALS);
-  s.Wf = in.real(2, VALUE_DECIMALS);
-  s.Sg = in.real(3, VALUE_DECIMALS);
-  in.next(s.IOVER == 1 ? "the sediment line eB, EFB, SLP, SLPOT" : "the sediment line eB, EFB, SLP");
-  s.eB = in.real(1, VALUE_DECIMALS);
-  s.EFB = in.real(2, VALUE_DECIMALS);
-  s.SLP = in.real(3, VALUE_DECIMALS);
-  if (s.IOVER == 1) s.SLPOT = in.real(4, VALUE_DECIMALS);
-  in.next("the sediment line TANPHI, BLP");
-  s.TANPHI = in.real(1, VALUE_DECIMALS);
-  s.BLP = in.real(2, VALUE_DECIMALS);
+  in.next(LineKind::value, "the sediment line D50, Wf, Sg");
+  s.D50 = in.real(1, VALUE_DECIMALS, "D50");
+  if (!(s.D50 > 0.0)) in.reject("is not positive");
+  s.Wf = in.real(2, VALUE_DECIMALS, "Wf");
+  if (!(s.Wf > 0.0)) in.reject("is not positive");
+  s.Sg = in.real(3, VALUE_DECIMALS, "Sg");
+  if (!(s.Sg > 1.0)) in.reject("is not above 1, the specific gravity of water");
+  in.next(LineKind::value,
+          s.IOVER == 1 ? "the sediment line eB, EFB, SLP, SLPOT" : "the sediment line eB, EFB, SLP");
+  s.eB = in.real(1, VALUE_DECIMALS, "eB");
+  s.EFB = in.real(2, VALUE_DECIMALS, "EFB");
+  s.SLP = in.real(3, VALUE_DECIMALS, "SLP");
+  if (s.IOVER == 1) s.SLPOT = in.real(4, VALUE_DECIMALS, "SLPOT");
+  in.next(LineKind::value, "the sediment line TANPHI, BLP");
+  s.TANPHI = in.real(1, VALUE_DECIMALS, "TANPHI");
+  if (!(s.TANPHI > 0.0)) in.reject("is not positive");
+  s.BLP = in.real(2, VALUE_DECIMALS, "BLP");
   if (s.eB > s.EFB) {
     STOP(
         " ** Error ** The suspension efficiency parameter\n"
@@ -268,13 +362,13 @@ void read_joint_table(ModelState& s, Lines& in) {
   s.NTIME = s.NWAVE;
   s.TIMEBC[0] = 0.0;
   for (int i = 1; i <= s.NWAVE; ++i) {
-    in.next("the wave and water level line", i, s.NWAVE);
-    s.TIMEBC[i] = in.real(1, TIME_DECIMALS);
-    s.TPBC[i] = in.real(2, VALUE_DECIMALS);
-    s.HRMSBC[i] = in.real(3, VALUE_DECIMALS);
-    s.WSETBC[i] = in.real(4, VALUE_DECIMALS);
-    s.SWLBC[i] = in.real(5, VALUE_DECIMALS);
-    s.WANGBC[i] = in.real(6, VALUE_DECIMALS);
+    in.next(LineKind::series, "the wave and water level line", i, s.NWAVE);
+    s.TIMEBC[i] = in.real(1, TIME_DECIMALS, "TIMEBC", i);
+    s.TPBC[i] = in.real(2, VALUE_DECIMALS, "TPBC", i);
+    s.HRMSBC[i] = in.real(3, VALUE_DECIMALS, "HRMSBC", i);
+    s.WSETBC[i] = in.real(4, VALUE_DECIMALS, "WSETBC", i);
+    s.SWLBC[i] = in.real(5, VALUE_DECIMALS, "SWLBC", i);
+    s.WANGBC[i] = in.real(6, VALUE_DECIMALS, "WANGBC", i);
     check_angle(s.WANGBC[i]);
     if (!(s.TIMEBC[i] > s.TIMEBC[i - 1])) {
       STOP(
@@ -291,17 +385,17 @@ void read_joint_table(ModelState& s, Lines& in) {
 void read_point_series(ModelState& s, Lines& in) {
   s.NTIME = std::max(s.NWAVE, s.NSURG);
   for (int k = 1; k <= s.NWAVE + 1; ++k) {
-    in.next("the wave series point", k, s.NWAVE + 1);
-    s.TWAVE[k] = in.real(1, TIME_DECIMALS);
-    s.TPIN[k] = in.real(2, VALUE_DECIMALS);
-    s.HRMSIN[k] = in.real(3, VALUE_DECIMALS);
-    s.WANGIN[k] = in.real(4, VALUE_DECIMALS);
+    in.next(LineKind::series, "the wave series point", k, s.NWAVE + 1);
+    s.TWAVE[k] = in.real(1, TIME_DECIMALS, "TWAVE", k);
+    s.TPIN[k] = in.real(2, VALUE_DECIMALS, "TPIN", k);
+    s.HRMSIN[k] = in.real(3, VALUE_DECIMALS, "HRMSIN", k);
+    s.WANGIN[k] = in.real(4, VALUE_DECIMALS, "WANGIN", k);
     if (s.NWAVE == s.NTIME) s.TIMEBC[k - 1] = s.TWAVE[k];
   }
   for (int k = 1; k <= s.NSURG + 1; ++k) {
-    in.next("the water level series point", k, s.NSURG + 1);
-    s.TSURG[k] = in.real(1, TIME_DECIMALS);
-    s.SWLIN[k] = in.real(2, VALUE_DECIMALS);
+    in.next(LineKind::series, "the water level series point", k, s.NSURG + 1);
+    s.TSURG[k] = in.real(1, TIME_DECIMALS, "TSURG", k);
+    s.SWLIN[k] = in.real(2, VALUE_DECIMALS, "SWLIN", k);
     if (s.NSURG == s.NTIME) s.TIMEBC[k - 1] = s.TSURG[k];
   }
   if (s.TWAVE[1] != 0.0 || s.TSURG[1] != 0.0) {
@@ -325,7 +419,7 @@ void read_point_series(ModelState& s, Lines& in) {
 }
 
 void read_waves_and_water_level(ModelState& s, Lines& in) {
-  s.IJOINT = read_integer(in, "IJOINT");
+  s.IJOINT = read_flag(in, "IJOINT");
   s.NWAVE = read_integer(in, "NWAVE");
   check_count("NWAVE", s.NWAVE, true);
   s.NSURG = read_integer(in, "NSURG");
@@ -375,26 +469,33 @@ void read_bottom(ModelState& s, Lines& in) {
     check_count("NPINP", s.NPINP, false);
   }
   if (s.NBINP > NB) {
-    STOP("\nNumber of Input Bottom Nodes NBINP = " + I(s.NBINP, INTEGER_COLS) +
+    STOP("\nNumber of Input Bottom Nodes NBINP = " + I_wide(s.NBINP, INTEGER_COLS) +
          " ;NB = " + I(NB, INTEGER_COLS) + "\nIncrease PARAMETER NB.\n");
   }
   if (s.NBINP < 2) {
-    STOP("\nData input is stopped because NBINP =" + I(s.NBINP, INTEGER_COLS) +
+    STOP("\nData input is stopped because NBINP =" + I_wide(s.NBINP, INTEGER_COLS) +
          ": a bottom profile needs at least 2 points\n");
   }
 
-  in.next("the bottom point", 1, s.NBINP);
-  s.XBINP[1] = in.real(1, VALUE_DECIMALS);
-  s.ZBINP[1] = in.real(2, VALUE_DECIMALS);
+  in.next(LineKind::value, "the bottom point", 1, s.NBINP);
+  s.XBINP[1] = in.real(1, VALUE_DECIMALS, "XBINP", 1);
+  if (s.XBINP[1] != 0.0) {
+    in.warn_field("the first bottom point is at x = " + plain(s.XBINP[1]) +
+                  " m; it is taken as x = 0 (the seaward boundary) and the other points keep their x");
+  }
+  s.ZBINP[1] = in.real(2, VALUE_DECIMALS, "ZBINP", 1);
+  check_elevation(in, s.ZBINP[1]);
   s.XBINP[1] = 0.0;  // the seaward boundary is always at x = 0
   for (int j = 2; j <= s.NBINP; ++j) {
-    in.next("the bottom point", j, s.NBINP);
-    s.XBINP[j] = in.real(1, VALUE_DECIMALS);
-    s.ZBINP[j] = in.real(2, VALUE_DECIMALS);
-    s.FBINP[j - 1] = in.real(3, VALUE_DECIMALS);
+    in.next(LineKind::value, "the bottom point", j, s.NBINP);
+    s.XBINP[j] = in.real(1, VALUE_DECIMALS, "XBINP", j);
+    check_landward(in, s.XBINP[j], s.XBINP[j - 1]);
+    s.ZBINP[j] = in.real(2, VALUE_DECIMALS, "ZBINP", j);
+    check_elevation(in, s.ZBINP[j]);
+    s.FBINP[j - 1] = in.real(3, VALUE_DECIMALS, "FBINP", j - 1);
     if (oblique && s.FBINP[j - 1] <= 0.0) {
       STOP("\nBottom Friction Factor FBINP(J-1)=" + D(s.FBINP[j - 1], FIELD_COLS, VALUE_DECIMALS) +
-           "for (J-1) =" + I(j - 1, 4) + "\nFor obliquely incident   waves, FBINP must be positive\n");
+           "for (J-1) =" + I_wide(j - 1, 4) + "\nFor obliquely incident   waves, FBINP must be positive\n");
     }
     // no input segment may be exactly level: the earlier point moves down
     if (s.ZBINP[j] == s.ZBINP[j - 1]) s.ZBINP[j - 1] = s.ZBINP[j - 1] - LEVEL_NUDGE;
@@ -409,9 +510,11 @@ void read_bottom(ModelState& s, Lines& in) {
     s.XPINP[1] = 0.0;
     s.ZPINP[1] = s.ZBINP[1];
     for (int j = 2; j <= s.NPINP; ++j) {
-      in.next("the hard-bottom point", j, s.NPINP);
-      s.XPINP[j] = in.real(1, VALUE_DECIMALS);
-      s.ZPINP[j] = in.real(2, VALUE_DECIMALS);
+      in.next(LineKind::value, "the hard-bottom point", j, s.NPINP);
+      s.XPINP[j] = in.real(1, VALUE_DECIMALS, "XPINP", j);
+      check_landward(in, s.XPINP[j], s.XPINP[j - 1]);
+      s.ZPINP[j] = in.real(2, VALUE_DECIMALS, "ZPINP", j);
+      check_elevation(in, s.ZPINP[j]);
     }
     s.XPINP[s.NPINP] = std::max(s.XPINP[s.NPINP], s.XBINP[s.NBINP]);
   }
@@ -429,10 +532,10 @@ void read_wind(ModelState& s, Lines& in, std::ostream& console) {
   s.NWIND = read_integer(in, "NWIND");
   check_count("NWIND", s.NWIND, true);
   for (int k = 1; k <= s.NWIND + 1; ++k) {
-    in.next("the wind series point", k, s.NWIND + 1);
-    s.TWIND[k] = in.real(1, TIME_DECIMALS);
-    s.W10IN[k] = in.real(2, VALUE_DECIMALS);
-    s.WDIRIN[k] = in.real(3, VALUE_DECIMALS);
+    in.next(LineKind::series, "the wind series point", k, s.NWIND + 1);
+    s.TWIND[k] = in.real(1, TIME_DECIMALS, "TWIND", k);
+    s.W10IN[k] = in.real(2, VALUE_DECIMALS, "W10IN", k);
+    s.WDIRIN[k] = in.real(3, VALUE_DECIMALS, "WDIRIN", k);
   }
   if (s.TWIND[1] != 0.0) {
     STOP("\nData input is stopped because the start time of        wind data is NOT ZERO\n\n");
@@ -470,9 +573,9 @@ void read_landward_level(ModelState& s, Lines& in) {
   s.NSWLSL = read_integer(in, "NSWLSL");
   check_count("NSWLSL", s.NSWLSL, true);
   for (int k = 1; k <= s.NSWLSL + 1; ++k) {
-    in.next("the landward water level series point", k, s.NSWLSL + 1);
-    s.TSWLSL[k] = in.real(1, TIME_DECIMALS);
-    s.SWLSIN[k] = in.real(2, VALUE_DECIMALS);
+    in.next(LineKind::series, "the landward water level series point", k, s.NSWLSL + 1);
+    s.TSWLSL[k] = in.real(1, TIME_DECIMALS, "TSWLSL", k);
+    s.SWLSIN[k] = in.real(2, VALUE_DECIMALS, "SWLSIN", k);
   }
   if (s.TSWLSL[1] != 0.0) {
     STOP("\nData input is stopped because the start time of         landward SWL is NOT ZERO\n\n");
@@ -493,9 +596,9 @@ void read_alongshore_gradient(ModelState& s, Lines& in) {
   s.NTIDE = read_integer(in, "NTIDE");
   check_count("NTIDE", s.NTIDE, true);
   for (int k = 1; k <= s.NTIDE + 1; ++k) {
-    in.next("the tide series point", k, s.NTIDE + 1);
-    s.TTIDE[k] = in.real(1, TIME_DECIMALS);
-    s.DETAIN[k] = in.real(2, GRADIENT_DECIMALS);
+    in.next(LineKind::series, "the tide series point", k, s.NTIDE + 1);
+    s.TTIDE[k] = in.real(1, TIME_DECIMALS, "TTIDE", k);
+    s.DETAIN[k] = in.real(2, GRADIENT_DECIMALS, "DETAIN", k);
   }
   if (s.TTIDE[1] != 0.0) {
     STOP("\nData input is stopped because the start time\t\tof tide data is NOT ZERO\n\n");
@@ -517,18 +620,26 @@ void read_alongshore_gradient(ModelState& s, Lines& in) {
 
 }  // namespace
 
+void wave_height_stop(int i, double hrms, double DX) {
+  STOP("\nData input is stopped because the rms wave height of interval " + std::to_string(i) +
+       " is out of range: HRMSBC(" + std::to_string(i) + ") = " + trimmed_D(hrms) +
+       " must be positive and at most NN*DX = " + trimmed_D(NN * DX) + "\n");
+}
+
 void READIN(ModelState& s, std::istream& stream, std::ostream& odoc, std::ostream& console,
-            const std::string& name) {
-  Lines in(stream, name);
+            const std::string& name, std::ostream* warnings, InputRecord* record) {
+  Lines in(stream, name, warnings, record);
   read_comments(s, in, odoc);
   read_options(s, in);
   read_grid_and_breaking(s, in);
   if (s.IPROFL == 1) read_sediment(s, in);
   if (s.IOVER == 1) s.RWH = read_value(in, "RWH");
   if (s.IPRM == 1) {
-    in.next("the stone line NP, DN50");
-    s.NP = in.real(1, VALUE_DECIMALS);
-    s.DN50 = in.real(2, VALUE_DECIMALS);
+    in.next(LineKind::value, "the stone line NP, DN50");
+    s.NP = in.real(1, VALUE_DECIMALS, "NP");
+    if (!(s.NP > 0.0 && s.NP < 1.0)) in.reject("is not between 0 and 1");
+    s.DN50 = in.real(2, VALUE_DECIMALS, "DN50");
+    if (!(s.DN50 > 0.0)) in.reject("is not positive");
   }
   set_hwdmin(s);
   read_waves_and_water_level(s, in);
@@ -537,9 +648,10 @@ void READIN(ModelState& s, std::istream& stream, std::ostream& odoc, std::ostrea
   read_wind(s, in, console);
   read_landward_level(s, in);
   read_alongshore_gradient(s, in);
+  in.finish();
 }
 
 void READIN(ModelState& s, RunFiles& f) {
-  READIN(s, f.infile, f.ODOC, *f.console, "infile");
+  READIN(s, f.infile, f.ODOC, *f.console, "infile", f.warnings);
   f.infile.close();
 }

@@ -78,6 +78,7 @@ struct RunFiles {
   OutputFile OBPROF;      // bottom profiles
   OutputFile OSETUP;      // mean water level, depth and sigma
   std::ostream* console = &std::cout;  // messages of the model
+  std::ostream* warnings = &std::cerr;  // the reader's warnings about the layout of infile
 
   // Throws WriteError naming the first of the three outputs a write to which
   // has failed.

@@ -16,6 +16,7 @@ using fixed_format::D;
 using fixed_format::E;
 using fixed_format::F;
 using fixed_format::I;
+using fixed_format::I_wide;
 
 struct FieldCase {
   const char* name;
@@ -165,6 +166,13 @@ TEST(IFormat, RightJustifiedOrStars) {
   EXPECT_EQ(I(200000, 8), "  200000");
   EXPECT_EQ(I(1234, 3), "***");
   EXPECT_EQ(I(-100, 3), "***");
+}
+
+TEST(IFormat, WideFormKeepsEveryDigit) {
+  EXPECT_EQ(I_wide(42, 5), "   42");
+  EXPECT_EQ(I_wide(12345678, 8), "12345678");   // fits: the same as I8
+  EXPECT_EQ(I_wide(100000000, 8), " 100000000");
+  EXPECT_EQ(I_wide(-12345, 4), " -12345");
 }
 
 TEST(AFormat, CutsOrPads) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "model/input/input.h"
@@ -352,6 +353,64 @@ TEST(ReadinBottom, SeawardPointAtZeroAndLevelSegmentsNudged) {
   EXPECT_EQ(s->FBINP[4], 0.002);
 }
 
+// ---------------------------------------------------------------------------
+// Layout warnings: text the model reads otherwise than it is laid out is
+// reported, one line naming the line and columns; the values read stay as
+// without the warning. Lines of the default file: 10 DX, 16 the first wave
+// point, 21-23 the bottom points.
+struct WarningCase {
+  const char* name;
+  int line;          // line replaced
+  const char* text;  // its new text
+  const char* want;  // the warnings
+};
+class ReaderWarning : public ::testing::TestWithParam<WarningCase> {};
+TEST_P(ReaderWarning, ReportedAndReadAsBefore) {
+  const auto& c = GetParam();
+  Infile f;
+  f.bottom = {{0, -2, 0}, {50, 0, 0.002}, {100.3, 3, 0.003}};
+  const std::string text = infile_test::replace_line(f.text(), c.line, c.text);
+  std::istringstream in(text);
+  std::ostringstream odoc, console, warnings;
+  StatePtr s = new_state();
+  READIN(*s, in, odoc, console, "infile", &warnings);
+  EXPECT_EQ(warnings.str(), c.want);
+  EXPECT_EQ(console.str(), "");
+  EXPECT_EQ(s->DX, 1.0);
+  EXPECT_EQ(s->XBINP[1], 0.0);
+  EXPECT_EQ(s->ZBINP[1], -2.0);
+  EXPECT_EQ(s->XBINP[2], 50.0);
+  EXPECT_EQ(s->FBINP[1], 0.002);
+  EXPECT_EQ(s->HRMSIN[1], 1.0);
+  // without a warnings stream nothing is reported and the same is read
+  StatePtr t = new_state();
+  ASSERT_NO_THROW(read_text(*t, text));
+  EXPECT_EQ(t->XBINP[3], s->XBINP[3]);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReaderWarning,
+    ::testing::Values(
+        WarningCase{"survey_chainage", 21, "  1000.0000    -2.0000",
+                    "infile: line 21, columns 1-11: warning: the first bottom point is at x = 1000 m; it is taken "
+                    "as x = 0 (the seaward boundary) and the other points keep their x\n"},
+        WarningCase{"first_x_negative", 21, "       -5.0    -2.0000",
+                    "infile: line 21, columns 1-11: warning: the first bottom point is at x = -5 m; it is taken "
+                    "as x = 0 (the seaward boundary) and the other points keep their x\n"},
+        WarningCase{"text_after_DX", 10, "     1.0000   metres",
+                    "infile: line 10, columns 15-20: warning: text after the last field read, \"metres\", is not "
+                    "read (DX; fields end at column 11)\n"},
+        WarningCase{"friction_on_the_first_point", 21, "     0.0000    -2.0000     0.0020",
+                    "infile: line 21, columns 28-33: warning: text after the last field read, \"0.0020\", is not "
+                    "read (the bottom point 1 of 3; fields end at column 22)\n"},
+        WarningCase{"value_beyond_four_fields", 22, "    50.0000     0.0000     0.0020     0.0000   9",
+                    "infile: line 22, columns 39-48: warning: text after the last field read, \"0.0000   9\", "
+                    "is not read (the bottom point 2 of 3; fields end at column 33)\n"},
+        WarningCase{"blanks_and_tabs_after_fields", 10, "     1.0000  \t  ", ""},
+        WarningCase{"text_after_a_series_line_is_not_a_value_line", 15, "        0.0     8.0000     1.0000     "
+                    "0.0000  x", ""},
+        WarningCase{"nothing_to_say", 1, "       1", ""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 struct EndCase {
   const char* name;
   double DX, x, want;
@@ -375,8 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"rounds_down_kept", 1.0, 100.3, 100.3},
                       EndCase{"half_metre_grid_kept", 0.5, 50.2, 50.2},
                       // more nodes than an int counts: still a whole number of nodes
-                      EndCase{"beyond_int_nodes", 0.0001, 300000.0, 300000.0 + 0.0001},
-                      EndCase{"seaward_of_the_boundary", 1.0, -5.0, -5.0 + 0.0001}),
+                      EndCase{"beyond_int_nodes", 0.0001, 300000.0, 300000.0 + 0.0001}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ReadinBottom, HardBottomStartsAtTheNudgedFirstPointAndReachesTheEnd) {

@@ -1,0 +1,26 @@
+// `vorlax check FILE`: an input file read with the model's own reader and
+// checks, shown as a table of every value with its name, unit and meaning,
+// followed by the warnings a person writing such a file would want.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace companion {
+
+// Adds `check FILE` to the program's command line.
+void add_check_command(CLI::App& app);
+
+// Reads the input file `path` (or the infile in the folder `path`) as the
+// model would and writes to `out` the table of its values, then its
+// warnings (each naming the file, the line and the columns); an error that
+// keeps the case from running goes to `err`, after the warnings about the
+// lines read up to it. Returns 0 when there is nothing to say, 1 after
+// warnings, 2 after an error.
+int check_case(const std::string& path, std::ostream& out, std::ostream& err);
+
+}  // namespace companion

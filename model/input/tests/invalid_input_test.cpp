@@ -1,0 +1,201 @@
+// Values the model cannot run with are input errors: one line naming the
+// file, the line, the columns, the text written there and the parameter.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/input/input.h"
+#include "model/input/tests/infile_builder.h"
+#include "model/state/stop.h"
+
+namespace {
+
+using infile_test::Infile;
+using infile_test::input_error;
+using infile_test::read_text;
+
+Infile with(void (*set)(Infile&)) {
+  Infile f;
+  set(f);
+  return f;
+}
+
+// The file of each row is the default test file with one change.
+struct InvalidCase {
+  const char* name;
+  Infile f;
+  const char* want;
+};
+class InvalidValue : public ::testing::TestWithParam<InvalidCase> {};
+TEST_P(InvalidValue, IsAnInputError) {
+  const auto& c = GetParam();
+  StatePtr s = new_state();
+  EXPECT_EQ(input_error(*s, c.f.text()), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parameters, InvalidValue,
+    ::testing::Values(
+        InvalidCase{"Sg_of_water", with([](Infile& f) { f.IPROFL = 1; f.Sg = 1.0; }),
+                    "infile: line 13, columns 23-33: \"1.0000\" is not above 1, the specific gravity of "
+                    "water (Sg in the sediment line D50, Wf, Sg)"},
+        InvalidCase{"Sg_below_1", with([](Infile& f) { f.IPROFL = 1; f.Sg = 0.9; }),
+                    "infile: line 13, columns 23-33: \"0.9000\" is not above 1, the specific gravity of "
+                    "water (Sg in the sediment line D50, Wf, Sg)"},
+        InvalidCase{"Wf_zero", with([](Infile& f) { f.IPROFL = 1; f.Wf = 0.0; }),
+                    "infile: line 13, columns 12-22: \"0.0000\" is not positive (Wf in the sediment line D50, Wf, "
+                    "Sg)"},
+        InvalidCase{"D50_zero_with_infiltration",
+                    with([](Infile& f) { f.IPROFL = f.IOVER = f.INFILT = 1; f.D50 = 0.0; }),
+                    "infile: line 16, columns 1-11: \"0.0000\" is not positive (D50 in the sediment line D50, Wf, "
+                    "Sg)"},
+        InvalidCase{"TANPHI_zero", with([](Infile& f) { f.IPROFL = 1; f.TANPHI = 0.0; }),
+                    "infile: line 15, columns 1-11: \"0.0000\" is not positive (TANPHI in the sediment line "
+                    "TANPHI, BLP)"},
+        InvalidCase{"TANPHI_negative", with([](Infile& f) { f.IPROFL = 1; f.TANPHI = -0.6; }),
+                    "infile: line 15, columns 1-11: \"-0.6000\" is not positive (TANPHI in the sediment line "
+                    "TANPHI, BLP)"},
+        InvalidCase{"stone_porosity_0", with([](Infile& f) { f.IPRM = 1; f.NP = 0.0; }),
+                    "infile: line 12, columns 1-11: \"0.0000\" is not between 0 and 1 (NP in the stone line NP, "
+                    "DN50)"},
+        InvalidCase{"stone_porosity_1", with([](Infile& f) { f.IPRM = 1; f.NP = 1.0; }),
+                    "infile: line 12, columns 1-11: \"1.0000\" is not between 0 and 1 (NP in the stone line NP, "
+                    "DN50)"},
+        InvalidCase{"DN50_zero", with([](Infile& f) { f.IPRM = 1; f.DN50 = 0.0; }),
+                    "infile: line 12, columns 12-22: \"0.0000\" is not positive (DN50 in the stone line NP, "
+                    "DN50)"},
+        InvalidCase{"wind_flag_2", with([](Infile& f) { f.IWND = 2; }),
+                    "infile: line 8, columns 1-8: \"2\" is not 0 (off) or 1 (on) (IWND)"},
+        InvalidCase{"flag_negative", with([](Infile& f) { f.IPRM = -1; }),
+                    "infile: line 4, columns 1-8: \"-1\" is not 0 (off) or 1 (on) (IPRM)"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Profile, InvalidValue,
+    ::testing::Values(
+        // the first point is moved to x = 0; the third goes back seaward
+        InvalidCase{"bottom_x_goes_back", with([](Infile& f) {
+                      f.bottom = {{150, -2, 0}, {200, 0, 0.002}, {100, 1, 0.002}, {225, 3, 0.002}};
+                    }),
+                    "infile: line 23, columns 1-11: \"100.0000\" is not landward of the point before it, at x = "
+                    "200 m (XBINP in the bottom point 3 of 4)"},
+        InvalidCase{"bottom_x_repeats", with([](Infile& f) {
+                      f.bottom = {{0, -2, 0}, {50, 0, 0.002}, {50, 1, 0.002}, {100.3, 3, 0.002}};
+                    }),
+                    "infile: line 23, columns 1-11: \"50.0000\" is not landward of the point before it, at x = "
+                    "50 m (XBINP in the bottom point 3 of 4)"},
+        InvalidCase{"landward_end_seaward_of_the_boundary",
+                    with([](Infile& f) { f.bottom = {{0, -2, 0}, {-5, 3, 0.002}}; }),
+                    "infile: line 22, columns 1-11: \"-5.0000\" is not landward of the point before it, at x = "
+                    "0 m (XBINP in the bottom point 2 of 2)"},
+        InvalidCase{"hard_bottom_x_goes_back", with([](Infile& f) {
+                      f.IPRM = 1; f.hard = {{60, -3}, {40, -2}, {100.3, -1}};
+                    }),
+                    "infile: line 27, columns 1-11: \"40.0000\" is not landward of the point before it, at x = "
+                    "60 m (XPINP in the hard-bottom point 3 of 4)"},
+        InvalidCase{"hard_bottom_starts_at_the_boundary",
+                    with([](Infile& f) { f.IPRM = 1; f.hard = {{0, -3}, {100.3, -1}}; }),
+                    "infile: line 26, columns 1-11: \"0.0000\" is not landward of the point before it, at x = "
+                    "0 m (XPINP in the hard-bottom point 2 of 3)"},
+        InvalidCase{"bottom_too_high", with([](Infile& f) { f.bottom[1][1] = 10000.0001; }),
+                    "infile: line 22, columns 12-22: \"10000.0001\" is beyond +-10000 m (ZBINP in the bottom "
+                    "point 2 of 3)"},
+        InvalidCase{"seaward_bottom_too_deep", with([](Infile& f) { f.bottom[0][1] = -20000; }),
+                    "infile: line 21, columns 12-22: \"-20000.0000\" is beyond +-10000 m (ZBINP in the bottom "
+                    "point 1 of 3)"},
+        InvalidCase{"hard_bottom_too_deep", with([](Infile& f) { f.IPRM = 1; f.hard = {{100.3, -10000.5}}; }),
+                    "infile: line 26, columns 12-22: \"-10000.5000\" is beyond +-10000 m (ZPINP in the "
+                    "hard-bottom point 2 of 2)"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Every option flag that is read is 0 or 1: a 2 is named on its own line.
+struct FlagCase {
+  const char* flag;
+  Infile f;  // the flag set to 2, with the options that bring its line in
+};
+class FlagRange : public ::testing::TestWithParam<FlagCase> {};
+TEST_P(FlagRange, TwoIsRejectedOnItsLine) {
+  const auto& c = GetParam();
+  StatePtr s = new_state();
+  const std::string got = input_error(*s, c.f.text());
+  EXPECT_NE(got.find("columns 1-8: \"2\" is not 0 (off) or 1 (on) (" + std::string(c.flag) + ")"),
+            std::string::npos)
+      << got;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Flags, FlagRange,
+    ::testing::Values(FlagCase{"IPROFL", with([](Infile& f) { f.IPROFL = 2; })},
+                      FlagCase{"ISEDAV", with([](Infile& f) { f.IPROFL = 1; f.ISEDAV = 2; })},
+                      FlagCase{"IPRM", with([](Infile& f) { f.IPRM = 2; })},
+                      FlagCase{"IOVER", with([](Infile& f) { f.IOVER = 2; })},
+                      FlagCase{"IWTRAN", with([](Infile& f) { f.IOVER = 1; f.IWTRAN = 2; })},
+                      FlagCase{"IPND", with([](Infile& f) { f.IOVER = 1; f.IPND = 2; })},
+                      FlagCase{"INFILT", with([](Infile& f) { f.IPROFL = f.IOVER = 1; f.INFILT = 2; })},
+                      FlagCase{"IWCI", with([](Infile& f) { f.IWCI = 2; })},
+                      FlagCase{"IRLR", with([](Infile& f) { f.IRLR = 2; })},
+                      FlagCase{"IWND", with([](Infile& f) { f.IWND = 2; })},
+                      FlagCase{"IDEDY", with([](Infile& f) { f.IDEDY = 2; })},
+                      FlagCase{"IJOINT", with([](Infile& f) { f.IJOINT = 2; })}),
+    [](const auto& p) { return std::string(p.param.flag); });
+
+// Values on the edge of their range, and ILSWL, which is tested for zero or
+// not, are read as before.
+TEST(InvalidValueEdges, LimitsPass) {
+  const Infile cases[] = {
+      with([](Infile& f) { f.IPROFL = 1; f.Sg = 1.0001; f.Wf = 0.0001; f.D50 = 0.0001; f.TANPHI = 0.0001; }),
+      with([](Infile& f) { f.IPRM = 1; f.NP = 0.9999; f.DN50 = 0.0001; }),
+      with([](Infile& f) { f.IPRM = 1; f.NP = 0.0001; }),
+      with([](Infile& f) { f.bottom = {{0, -10000, 0}, {50, 0, 0.002}, {100.3, 10000, 0.003}}; }),
+      with([](Infile& f) { f.IOVER = f.IWTRAN = 1; f.ILSWL = 2; }),
+      with([](Infile& f) { f.IPROFL = 1; f.Sg = 0.5; f.IPROFL = 0; }),  // no sediment lines: Sg is not read
+  };
+  for (const auto& f : cases) {
+    StatePtr s = new_state();
+    EXPECT_NO_THROW(read_text(*s, f.text())) << f.text();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The grid's size is tested before the wave height's bound of NN*DX, so that
+// a tiny DX is blamed on the grid it makes.
+struct SetupCase {
+  const char* name;
+  Infile f;
+  const char* DX;  // the DX line as written (line 10)
+  const char* want;
+};
+class GridBeforeWaveHeight : public ::testing::TestWithParam<SetupCase> {};
+TEST_P(GridBeforeWaveHeight, StopsWithTheRealCause) {
+  const auto& c = GetParam();
+  StatePtr s = new_state();
+  std::string got = "(no stop)";
+  try {
+    read_text(*s, infile_test::replace_line(c.f.text(), 10, c.DX));
+    BOTTOM(*s);
+  } catch (const Stop& e) {
+    got = e.msg;
+  }
+  EXPECT_EQ(got, c.want);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridBeforeWaveHeight,
+    ::testing::Values(
+        SetupCase{"tiny_DX", with([](Infile& f) {
+                    f.IJOINT = 1; f.joint[0][2] = 2.5; f.bottom = {{0, -3, 0}, {290, 3, 0.002}};
+                  }),
+                  "     1.0E-5",
+                  // 290 m is a whole number of nodes: the end moves to 290.0001 m
+                  "\n End Node =29000010; NN =  200000\n Bottom length is too long.\n Cut it, or change "
+                  "PARAMETER NN.\n"},
+        SetupCase{"count_wider_than_its_field", with([](Infile&) {}), "  0.0000001",
+                  "\n End Node = 1003001001; NN =  200000\n Bottom length is too long.\n Cut it, or change "
+                  "PARAMETER NN.\n"},
+        SetupCase{"wave_height_beyond_any_grid", with([](Infile& f) {
+                    f.IJOINT = 1; f.joint[0][2] = 20.0001; f.bottom = {{0, -2, 0}, {10.3, 3, 0.002}};
+                  }),
+                  "     0.0001",
+                  "\nData input is stopped because the rms wave height of interval 1 is out of range: "
+                  "HRMSBC(1) = 0.2000D+02 must be positive and at most NN*DX = 0.2000D+02\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
