@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "companion/case_toml/case_toml.h"
 #include "model/format/fixed_field.h"
 #include "model/input/input.h"
 #include "model/state/model_state.h"
@@ -550,36 +551,55 @@ int check_case(const std::string& arg, std::ostream& out, std::ostream& err) {
   std::error_code ec;
   const std::string path =
       std::filesystem::is_directory(arg, ec) ? (std::filesystem::path(arg) / "infile").string() : arg;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    err << "vorlax check: cannot open " << path << ": " << std::strerror(errno) << '\n';
-    return 2;
+  std::ifstream file;
+  std::istringstream written;
+  std::istream* input = &file;
+  std::string shown = path;
+  if (case_toml::is_case_file(path)) {
+    // a TOML case is checked as the infile it writes: its lines and columns
+    // are those of `vorlax infile CASE.toml`
+    try {
+      written.str(case_toml::infile_text(case_toml::read_case(path, path)));
+    } catch (const case_toml::CaseFileError& e) {
+      err << e.what() << '\n';
+      return 2;
+    }
+    input = &written;
+    shown = path + " (as its infile)";
+  } else {
+    file.open(path, std::ios::binary);
+    if (!file) {
+      err << "vorlax check: cannot open " << path << ": " << std::strerror(errno) << '\n';
+      return 2;
+    }
   }
+  std::istream& in = *input;
+  const std::string& name = shown;
   StatePtr s = new_state();
   InputRecord rec;
   std::ostringstream odoc, console;
   std::string error;
   bool cut = true;  // an error of the reader stops it inside its last line
   try {
-    READIN(*s, in, odoc, console, path, nullptr, &rec);
+    READIN(*s, in, odoc, console, name, nullptr, &rec);
     BOTTOM(*s);
   } catch (const InputError& e) {
     error = as_error(e.msg);
   } catch (const Stop& e) {
     const int after = rec.lines.empty() ? 0 : rec.lines.back().number;
-    error = path + ": after line " + std::to_string(after) + ": error: " + reworded(e.msg, *s);
+    error = name + ": after line " + std::to_string(after) + ": error: " + reworded(e.msg, *s);
     cut = false;
   }
   std::vector<Warning> warnings;
   layout_warnings(rec, cut, warnings);
   if (!error.empty()) {
-    print_warnings(out, path, warnings);
+    print_warnings(out, name, warnings);
     err << error << '\n';
     return 2;
   }
   value_warnings(*s, rec, console.str(), warnings);
 
-  out << path << ": " << rec.lines.size() << " lines read\n";
+  out << name << ": " << rec.lines.size() << " lines read\n";
   print_record(out, rec, s->IJOINT == 1);
   print_records(out, *s);
   print_grid(out, *s);
@@ -588,7 +608,7 @@ int check_case(const std::string& arg, std::ostream& out, std::ostream& err) {
     return 0;
   }
   out << "\nWarnings:\n";
-  print_warnings(out, path, warnings);
+  print_warnings(out, name, warnings);
   return 1;
 }
 
@@ -599,9 +619,10 @@ void add_check_command(CLI::App& app) {
       "meaning, then warnings: a number without a decimal point where decimals are implied, text the reader "
       "skips, a profile that does not start at x = 0, unusual wave angles and steepness, a still water level "
       "below the seaward bottom, a negative GAMMA, a grid that will be slow.\n"
+      "A TOML case file is checked as the infile that vorlax infile writes of it.\n"
       "Exit status: 0 nothing to say, 1 warnings, 2 an error (the case cannot run).");
   auto file = std::make_shared<std::string>();
-  check->add_option("FILE", *file, "input file (fixed-column infile), or a case folder holding infile")->required();
+  check->add_option("FILE", *file, "input file (fixed-column infile), a TOML case file, or a case folder holding infile")->required();
   check->callback([file]() {
     const int status = check_case(*file, std::cout, std::cerr);
     if (status != 0) throw CLI::RuntimeError(status);

@@ -72,6 +72,27 @@ TEST(CheckStoredCases, EveryRunnableCaseReadsCleanAndStoppingOnesFail) {
   }
 }
 
+// A TOML case file is checked as the infile it writes: the examples' case
+// files give the table of their infiles with no warning, and a case file
+// that cannot be read is an error naming its file, line and key.
+TEST(CheckStoredCases, CaseFilesAreCheckedAsTheirInfiles) {
+  for (const char* name : {"plane_beach", "oblique_roller_wind", "permeable_layer"}) {
+    const fs::path dir = fs::path(EXAMPLES_DIR) / name;
+    const Checked toml = check(dir / (std::string(name) + ".toml"));
+    const Checked infile = check(dir / "infile");
+    EXPECT_EQ(toml.status, 0) << name << "\n" << toml.out << toml.err;
+    EXPECT_NE(toml.out.find(".toml (as its infile): "), std::string::npos) << toml.out;
+    // the same table, under the case file's name
+    const auto body = [](const std::string& t) { return t.substr(t.find(" lines read")); };
+    EXPECT_EQ(body(toml.out), body(infile.out)) << name;
+  }
+  const TempDir dir;
+  spit(dir.path() / "bad.toml", "[parameters]\ndx = 1.0\n");
+  const Checked bad = check(dir.path() / "bad.toml");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("bad.toml:2: [parameters] unknown key dx"), std::string::npos) << bad.err;
+}
+
 // The table names every value with its unit and meaning.
 TEST(CheckTable, ShowsValuesWithUnitsMeaningsAndSlopes) {
   const Checked c = check(fs::path(EXAMPLES_DIR) / "plane_beach" / "infile");
