@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "model/driver/storm_summary.h"
 #include "model/driver/vorlax_runup.h"
 #include "model/format/fixed_format.h"
 #include "model/hydro/hydro.h"
@@ -241,6 +242,7 @@ int time_step(ModelState& s, RunFiles& f, int IREC, RunObserver* observer) {
   } else {
     s.DTSTEP = 0.0;
   }
+  STORM_SUMMARY(s, IREC);
   if (s.TIME == 0.0 || LAST == 1) {
     REPORT(s, f.ODOC, f.OBPROF, f.OSETUP, IREC, ITEQO, flag);
     if (observer != nullptr) observer->output_time(s, IREC);
