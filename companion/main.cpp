@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   companion::add_run_command(app);
   companion::add_plot_command(app);
-  add_batch_command(app);
+  add_batch_command(app, companion::run_batch_case);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -164,6 +164,7 @@ void NetcdfRecorder::create(const ModelState& s) {
     put_text(f, v, "comment", "fill value at output times where the run report has no such value");
     scalar_vars_.push_back(v);
   }
+  storm_.define(f, time_dim, s);
   f.check(nc_enddef(id), "end of definitions");
 
   std::vector<int> numbers(n);
@@ -227,6 +228,7 @@ void NetcdfRecorder::output_time(const ModelState& s, int /*IREC*/) {
       f.check(nc_put_var1_double(f.id(), scalar_vars_[k], &t, &v), field.name);
     }
   }
+  storm_.put(f, t, s);
   ++times_;
 }
 

@@ -12,6 +12,8 @@
 #include "companion/case_paths.h"
 #include "companion/netcdf_recorder.h"
 #include "companion/progress.h"
+#include "companion/storm_values.h"
+#include "model/driver/storm_summary.h"
 #include "model/driver/vorlax_runup.h"
 #include "model/state/stop.h"
 
@@ -70,7 +72,50 @@ void bring_back(const fs::path& from, const CasePlan& plan) {
 
 }  // namespace
 
-int run_case(const std::string& arg, const std::string& command) {
+int run_engine(ModelState& s, const fs::path& nc, const RunDescription& run, bool progress_line) {
+  std::unique_ptr<NetcdfRecorder> recorder;
+  if (!nc.empty()) recorder = std::make_unique<NetcdfRecorder>(nc, run);
+  Progress progress(std::cerr, progress_line);
+  NoObserver none;
+  BothObservers observer(recorder ? static_cast<RunObserver&>(*recorder) : none, progress);
+
+  int status = 0;
+  {
+    RunFiles f;
+    try {
+      VORLAX_RUNUP(s, f, &observer);
+      progress.finish();
+    } catch (const Stop& stop) {
+      progress.finish();
+      std::cout << stop.msg << std::flush;
+      status = EXIT_STOPPED;
+    } catch (const InputError& err) {
+      progress.finish();
+      std::cerr << err.msg << '\n';
+      status = EXIT_INPUT_ERROR;
+    } catch (const std::exception& err) {
+      progress.finish();
+      std::cerr << "vorlax: " << err.what() << '\n';
+      status = EXIT_INPUT_ERROR;
+    }
+  }  // the three files are closed here
+
+  if (!recorder) return status;
+  try {
+    recorder->finish();
+  } catch (const NetcdfError& err) {
+    std::cerr << "vorlax: " << err.what() << '\n';
+    if (status == 0) status = EXIT_INPUT_ERROR;
+  }
+  // A run without an output time leaves no netCDF file, also not an old one.
+  if (recorder->times_written() == 0) {
+    std::error_code ec;
+    fs::remove(nc, ec);
+  }
+  return status;
+}
+
+int run_case(const std::string& arg, const std::string& command, bool table) {
   CasePlan plan;
   std::unique_ptr<PrivateDir> scratch;
   fs::path run_dir;
@@ -91,49 +136,13 @@ int run_case(const std::string& arg, const std::string& command) {
   }
 
   RunDescription run{plan.name, plan.input_shown, slurp(run_dir / "infile"), command};
-  NetcdfRecorder recorder(plan.nc, run);
-  Progress progress(std::cerr, isatty(STDERR_FILENO) == 1);
-  BothObservers observer(recorder, progress);
-
   // The engine opens infile and writes its files in the working folder.
   if (chdir(run_dir.c_str()) != 0) {
     std::cerr << "vorlax: cannot enter " << run_dir.string() << ": " << std::strerror(errno) << '\n';
     return EXIT_INPUT_ERROR;
   }
-
-  int status = 0;
   StatePtr s = new_state();
-  {
-    RunFiles f;
-    try {
-      VORLAX_RUNUP(*s, f, &observer);
-      progress.finish();
-    } catch (const Stop& stop) {
-      progress.finish();
-      std::cout << stop.msg << std::flush;
-      status = EXIT_STOPPED;
-    } catch (const InputError& err) {
-      progress.finish();
-      std::cerr << err.msg << '\n';
-      status = EXIT_INPUT_ERROR;
-    } catch (const std::exception& err) {
-      progress.finish();
-      std::cerr << "vorlax: " << err.what() << '\n';
-      status = EXIT_INPUT_ERROR;
-    }
-  }  // the three files are closed here
-
-  try {
-    recorder.finish();
-  } catch (const NetcdfError& err) {
-    std::cerr << "vorlax: " << err.what() << '\n';
-    if (status == 0) status = EXIT_INPUT_ERROR;
-  }
-  // A run without an output time leaves no netCDF file, also not an old one.
-  if (recorder.times_written() == 0) {
-    std::error_code ec;
-    fs::remove(plan.nc, ec);
-  }
+  int status = run_engine(*s, plan.nc, run, isatty(STDERR_FILENO) == 1);
 
   if (scratch) {
     if (chdir(plan.out_dir.c_str()) != 0) {
@@ -147,7 +156,64 @@ int run_case(const std::string& arg, const std::string& command) {
       if (status == 0) status = EXIT_INPUT_ERROR;
     }
   }
+  if (status == 0 && table) std::cout << storm_table(*s) << std::flush;
   return status;
+}
+
+int run_batch_case(const BatchCase& job) {
+  RunDescription run{job.case_name, job.input_shown, slurp("infile"), job.command};
+  StatePtr s = new_state();
+  const int status = run_engine(*s, job.netcdf, run, false);
+  if (status == 0 && !job.summary.empty()) {
+    std::ofstream row(job.summary, std::ios::binary);
+    row << storm_csv_values(*s) << '\n';
+  }
+  return status;
+}
+
+std::string storm_table(const ModelState& s) {
+  const StormStats& r = s.SUMMARY.RUN;
+  const ProfileChange& c = s.SUMMARY.PROF;
+  char b[256];
+  std::string t;
+  std::snprintf(b, sizeof b, "\nStorm summary, whole run (%.1f s)\n", r.SPAN);
+  t += b;
+  if (r.NRUN > 0) {
+    std::snprintf(b, sizeof b, "  largest R2P              %12.4f m above Z=0, %.4f m above SWL\n", r.R2PMAX,
+                  r.R2PSWL);
+    t += b;
+    std::snprintf(b, sizeof b, "  %-6s %12s %9s %12s %9s %14s\n", "rate", "peak m*m/s", "l/s/m", "mean m*m/s", "l/s/m",
+                  "volume m3/m");
+    t += b;
+    const struct { const char* name; double peak, volume; } rates[] = {
+        {"QOTF", r.QOTFMAX, r.VOTF}, {"QP", r.QPMAX, r.VP}, {"QO", r.QOMAX, r.VO}};
+    for (const auto& q : rates) {
+      const double mean = storm_mean(q.volume, r.SPAN);
+      std::snprintf(b, sizeof b, "  %-6s %12.6f %9.3f %12.6f %9.3f %14.4f\n", q.name, q.peak, q.peak * 1000.0, mean,
+                    mean * 1000.0, q.volume);
+      t += b;
+    }
+  }
+  if (s.IPROFL == 1 && s.SUMMARY.NSTEP > 0) {
+    std::snprintf(b, sizeof b, "  eroded (m3/m)            %12.4f above SWL %.4f m, %.4f below\n", c.EROUP, c.SWLREF,
+                  c.ERODN);
+    t += b;
+    std::snprintf(b, sizeof b, "  deposited (m3/m)         %12.4f above, %.4f below\n", c.DEPUP, c.DEPDN);
+    t += b;
+    std::snprintf(b, sizeof b, "  crest lowering (m)       %12.4f\n", c.CREST0 - c.CREST);
+    t += b;
+    if (c.ISHORE0 == 1 && c.ISHORE == 1) {
+      std::snprintf(b, sizeof b, "  shoreline change (m)     %12.4f from x = %.2f m, positive landward\n",
+                    c.XSHORE - c.XSHORE0, c.XSHORE0);
+      t += b;
+    }
+    if (c.ITOE0 == 1 && c.ITOE == 1) {
+      std::snprintf(b, sizeof b, "  dune toe change (m)      %12.4f from x = %.2f m, positive landward\n",
+                    c.XTOE - c.XTOE0, c.XTOE0);
+      t += b;
+    }
+  }
+  return t;
 }
 
 void add_run_command(CLI::App& app) {
@@ -162,8 +228,10 @@ void add_run_command(CLI::App& app) {
       "cannot be read.");
   auto case_arg = std::make_shared<std::string>();
   run->add_option("CASE", *case_arg, "case folder or input file")->required();
-  run->callback([case_arg]() {
-    const int status = run_case(*case_arg, "vorlax run " + *case_arg);
+  auto no_table = std::make_shared<bool>(false);
+  run->add_flag("--no-table", *no_table, "Do not print the storm summary table at the end of a completed run");
+  run->callback([case_arg, no_table]() {
+    const int status = run_case(*case_arg, "vorlax run " + *case_arg, !*no_table);
     if (status != 0) throw CLI::RuntimeError(status);
   });
 }

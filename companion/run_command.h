@@ -2,7 +2,12 @@
 // model's own three files and a CF netCDF file of every output time.
 #pragma once
 
+#include <filesystem>
 #include <string>
+
+#include "companion/batch/parallel_batch.h"
+#include "companion/netcdf_recorder.h"
+#include "model/state/model_state.h"
 
 namespace CLI {
 class App;
@@ -17,7 +22,24 @@ void add_run_command(CLI::App& app);
 // the process. Returns the exit status of VORLAX_Runup for the same input:
 // 0, EXIT_STOPPED after a model check (message on standard output) or
 // EXIT_INPUT_ERROR when a file or field cannot be read (message on standard
-// error). `command` goes into the history attribute of the netCDF file.
-int run_case(const std::string& arg, const std::string& command);
+// error). `command` goes into the history attribute of the netCDF file. After
+// a completed run, with `table`, the storm summary table follows on
+// standard output.
+int run_case(const std::string& arg, const std::string& command, bool table = true);
+
+// The engine on the infile of the working folder into state `s`, with the
+// model's messages and exit status, a netCDF file `nc` (none when empty) and
+// the progress line when `progress_line`.
+int run_engine(ModelState& s, const std::filesystem::path& nc, const RunDescription& run, bool progress_line);
+
+// One case of `vorlax batch`, in the case's private folder (the working
+// folder) holding its infile: the engine with the netCDF file and the
+// summary row the job asks for (the row only after a completed run).
+int run_batch_case(const BatchCase& job);
+
+// The storm summary table printed at the end of `vorlax run`: the whole run's
+// largest runup, the peak, mean and volume of each rate (with overtopping)
+// and the profile change (with profile evolution).
+std::string storm_table(const ModelState& s);
 
 }  // namespace companion

@@ -41,7 +41,7 @@ TEST(RunCase, LineByLineGivesTheFilesOfVorlaxBatch) {
   run_sequential(sequential.path());
 
   // lines 8 (stops on its angle) and 9 (missing file) do not complete
-  const std::vector<int> want_status{0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+  const std::vector<int> want_status{0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0};
   for (int i = 1; i <= static_cast<int>(want_status.size()); ++i) {
     const Finished f = run_program({"/bin/bash", RUN_CASE, std::to_string(i), "infileList"}, cases.path(), {MODEL_ENV});
     EXPECT_EQ(f.status, want_status[i - 1]) << "line " << i << ": " << f.err;
@@ -50,9 +50,9 @@ TEST(RunCase, LineByLineGivesTheFilesOfVorlaxBatch) {
   EXPECT_EQ(no_private_folders(cases.path()), "");
 
   // past the end of the list there is nothing to do
-  const Finished past = run_program({"/bin/bash", RUN_CASE, "18", "infileList"}, cases.path(), {MODEL_ENV});
+  const Finished past = run_program({"/bin/bash", RUN_CASE, "17", "infileList"}, cases.path(), {MODEL_ENV});
   EXPECT_EQ(past.status, 0);
-  EXPECT_NE(past.err.find("has no line 18"), std::string::npos) << past.err;
+  EXPECT_NE(past.err.find("has no line 17"), std::string::npos) << past.err;
 }
 
 TEST(RunCase, TakesTheLineItselfWithTheListForItsFolder) {

@@ -3,6 +3,7 @@
 // and the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -35,6 +36,13 @@ TEST_P(SameAsSequential, EveryFileByteForByte) {
   const Finished par = run_program(argv, parallel.path());
   EXPECT_EQ(par.status, 1) << "a case stopped and one is missing\n" << par.err;
 
+  // one row per list line in list order; summary.csv is the only file more
+  const std::string csv = slurp(parallel / "summary.csv");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 17);
+  EXPECT_NE(csv.find("\npb_infile,completed,0,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\nangle_infile,stopped,1,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\ngone_infile,failed,,,"), std::string::npos) << csv;
+  fs::remove(parallel / "summary.csv");
   EXPECT_EQ(folder_differences(sequential.path(), parallel.path()), "");
   const auto want = snapshot(sequential.path());
   EXPECT_EQ(want.count("abcdefghij_infil"), 1u);  // the 16-character names are there
@@ -42,7 +50,7 @@ TEST_P(SameAsSequential, EveryFileByteForByte) {
 
   // the stopping case's message is on the console as with VORLAX_Batch
   EXPECT_NE(par.out.find("Incident Wave Angle="), std::string::npos) << par.out;
-  EXPECT_NE(par.out.find("vorlax batch: 17 cases: 15 completed, 1 stopped by an input check, 1 failed; wall time"),
+  EXPECT_NE(par.out.find("vorlax batch: 16 cases: 14 completed, 1 stopped by an input check, 1 failed; wall time"),
             std::string::npos)
       << par.out;
 }
@@ -94,7 +102,12 @@ TEST_P(Interrupted, EndsTheModelsAndLeavesOnlyWholeCases) {
   const Finished f = batch.wait();
   EXPECT_EQ(f.status, 128 + GetParam().sig);
 
-  const auto files = snapshot(work());
+  auto files = snapshot(work());
+  // the summary says how far the batch came
+  const std::string csv = files["summary.csv"];
+  EXPECT_NE(csv.find("\nh_infile,not run,,,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\nd_infile,completed,0,"), std::string::npos) << csv;
+  files.erase("summary.csv");
   EXPECT_EQ(files, (std::map<std::string, std::string>{{"infileList", "h_infile\nd_infile\nk_infile\n"},
                                                        {"h_infile", "hang\n"},
                                                        {"k_infile", "hang\n"},

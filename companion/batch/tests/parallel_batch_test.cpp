@@ -47,18 +47,55 @@ class ParallelBatch : public ::testing::Test {
   Scratch dir_;
 };
 
-TEST_F(ParallelBatch, LaterListedCaseWinsWhicheverEndsFirst) {
-  // both write p_*: the first is still running when the second has ended
-  write("p_infile", "sleep 300\nfirst\n");
-  write("p_other", "run\nsecond\n");
-  write("q_infile", "run\nthird\n");
-  const BatchRun r = run("p_infile\np_other\nq_infile\n", 3);
+struct RefusedCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // in the folder before the batch
+  const char* list;
+  const char* message;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedList : public ParallelBatch, public ::testing::WithParamInterface<RefusedCase> {};
+
+// Before this check, each listed file of one prefix was renamed onto the
+// same _infile in turn and only the last was left.
+TEST_P(RefusedList, NothingRunsAndEveryFileStays) {
+  const RefusedCase& c = GetParam();
+  for (const auto& [name, text] : c.files) write(name, text);
+  write("infileList", c.list);
+  const auto before = snapshot(dir_.path());
+  const BatchRun r = run(c.list, 2);
+  EXPECT_EQ(r.status, BATCH_CANNOT_START);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "vorlax batch: " + (dir_ / "infileList").string() + ": " + c.message +
+                       "; each case needs a prefix of its own: nothing was run\n");
+  EXPECT_EQ(snapshot(dir_.path()), before);  // no summary.csv either
+  expect_no_work_folder();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, RefusedList,
+    ::testing::Values(
+        RefusedCase{"one_prefix", {{"storm_1.txt", "run\none\n"}, {"storm_2.txt", "run\ntwo\n"}, {"storm_3.txt", "run\nthree\n"}},
+                    "storm_1.txt\nstorm_2.txt\nstorm_3.txt\n",
+                    "lines 1 (storm_1.txt) and 2 (storm_2.txt) would both use storm_infile"},
+        RefusedCase{"later_of_one_prefix", {{"p_infile", "run\n"}, {"q_infile", "run\n"}, {"p_other", "run\n"}},
+                    "p_infile\nq_infile\np_other\n", "lines 1 (p_infile) and 3 (p_other) would both use p_infile"},
+        RefusedCase{"reads_an_earlier_result", {{"a_infile", "run\n"}, {"a_ODOC", "old\n"}}, "a_infile\na_ODOC\n",
+                    "lines 1 (a_infile) and 2 (a_ODOC) would both use a_ODOC"},
+        RefusedCase{"empty_prefixes", {{"case1", "run\n"}, {"_infile", "run\n"}}, "case1\n_infile\n",
+                    "lines 1 (case1) and 2 (_infile) would both use _infile"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(ParallelBatch, SameCaseListedTwiceIsARerun) {
+  write("p_infile", "sleep 100\nfirst\n");
+  write("q_infile", "run\nsecond\n");
+  const BatchRun r = run("p_infile\nq_infile\np_infile\n", 3);
   EXPECT_EQ(r.status, BATCH_ALL_COMPLETED) << r.err;
-  EXPECT_EQ(read("p_infile"), "run\nsecond\n");
-  EXPECT_EQ(read("p_ODOC"), "ODOC (half)\nODOC\nrun\nsecond\n");
-  EXPECT_EQ(read("p_OSETUP"), "OSETUP\nrun\nsecond\n");
-  EXPECT_FALSE(exists("p_other"));  // moved away, as VORLAX_Batch moves it
-  EXPECT_EQ(read("q_OBPROF"), "OBPROF\nrun\nthird\n");
+  EXPECT_EQ(read("p_infile"), "sleep 100\nfirst\n");
+  EXPECT_EQ(read("p_ODOC"), "ODOC (half)\nODOC\nsleep 100\nfirst\n");
+  EXPECT_EQ(read("q_OBPROF"), "OBPROF\nrun\nsecond\n");
   EXPECT_NE(r.out.find("vorlax batch: 3 cases: 3 completed, 0 stopped by an input check, 0 failed; wall time "),
             std::string::npos)
       << r.out;
@@ -104,24 +141,28 @@ TEST_F(ParallelBatch, MissingCaseWritesNothingAndLeavesTheFolderAlone) {
 }
 
 TEST_F(ParallelBatch, CaseReadingAnEarlierResultIsNotRun) {
-  write("a_infile", "run\n");
-  write("a_ODOC", "old\n");
-  const BatchRun r = run("a_infile\na_ODOC\n", 2);
+  // line 1 moves a_ODOC to a_infile and writes a_ODOC, which line 2 then names
+  write("a_ODOC", "run\n");
+  const BatchRun r = run("a_ODOC\na_ODOC\n", 2);
   EXPECT_EQ(r.status, BATCH_SOME_NOT_COMPLETED);
+  EXPECT_EQ(read("a_infile"), "run\n");
   EXPECT_EQ(read("a_ODOC"), "ODOC (half)\nODOC\nrun\n");
   EXPECT_NE(r.err.find("line 2 (a_ODOC): is a result file of line 1"), std::string::npos) << r.err;
 }
 
-TEST_F(ParallelBatch, LaterCaseRunsOnTheInputAnEarlierOneMovedIntoItsName) {
-  // case1 goes to _infile before the second line reads _infile, so both run
-  // on case1's content; the original _infile is replaced, as sequentially
-  write("case1", "run\none\n");
-  write("_infile", "run\noriginal\n");
-  const BatchRun r = run("case1\n_infile\n", 2);
-  EXPECT_EQ(r.status, BATCH_ALL_COMPLETED) << r.err;
-  EXPECT_FALSE(exists("case1"));
-  EXPECT_EQ(read("_infile"), "run\none\n");
-  EXPECT_EQ(read("_ODOC"), "ODOC (half)\nODOC\nrun\none\n");
+TEST_F(ParallelBatch, NameCutAtColumn12IsReported) {
+  write("s001_storm_i", "run\n");
+  const BatchRun r = run("s001_storm_infile\ns002_storm_infile\n", 2);
+  EXPECT_EQ(r.status, BATCH_SOME_NOT_COMPLETED);
+  EXPECT_NE(r.err.find("line 1 (s001_storm_i): name longer than 12 columns: s001_storm_infile, read as s001_storm_i"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("line 2 (s002_storm_i): name longer than 12 columns: s002_storm_infile, read as "
+                       "s002_storm_i (--names stem reads whole lines)\nvorlax batch: line 2 (s002_storm_i): no such "
+                       "case file"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(read("s001_ODOC"), "ODOC (half)\nODOC\nrun\n");
 }
 
 TEST_F(ParallelBatch, ConsoleTextsComeInListOrder) {
