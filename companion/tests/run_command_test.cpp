@@ -105,7 +105,7 @@ TEST_P(EngineCase, WritesTheModelFilesByteForByte) {
   const std::string& out = r.mine_result.out;
   EXPECT_EQ(out.substr(0, r.ref_result.out.size()), r.ref_result.out);
   const std::string table = out.substr(std::min(out.size(), r.ref_result.out.size()));
-  EXPECT_EQ(table.rfind("\nStorm summary, whole run\n", 0), 0u) << table;
+  EXPECT_EQ(table.rfind("\nStorm summary, whole run (", 0), 0u) << table;
   EXPECT_EQ(r.mine_result.err, "");
   for (const char* name : OUTPUTS) {
     ASSERT_TRUE(fs::exists(r.mine / name)) << name;
