@@ -2,6 +2,7 @@
 // with the real model, interruption by signals, where the model is found,
 // and the command line.
 #include <gtest/gtest.h>
+#include <pty.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -129,6 +130,63 @@ TEST_P(Interrupted, EndsTheModelsAndLeavesOnlyWholeCases) {
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
                          ::testing::Values(StopCase{"sigint", SIGINT}, StopCase{"sigterm", SIGTERM}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Everything a program writes to a pseudo-terminal (standard output and
+// error both), until it ends.
+Finished run_on_terminal(const std::vector<std::string>& argv, const fs::path& cwd) {
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  Finished f;
+  char buf[4096];
+  while (true) {
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n > 0) {
+      f.out.append(buf, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;  // EIO once the program has closed the terminal
+  }
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  ::close(master);
+  f.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return f;
+}
+
+TEST_F(BatchProgram, ProgressLinesOnATerminalOnly) {
+  model_beside();
+  spit(work() / "a_infile", "run\n");
+  spit(work() / "b_infile", "stop\n");
+  spit(work() / "c_infile", "sleep 100\n");
+  spit(work() / "infileList", "a_infile\nb_infile\nc_infile\ngone_x\n");
+  const Finished tty = run_on_terminal({exe(), "batch", "--jobs", "2", "infileList"}, work());
+  EXPECT_EQ(tty.status, 1);
+  for (const char* want : {"] a_infile completed in ", "] b_infile stopped by an input check in ",
+                           "] c_infile completed in ", "] gone_x failed; ", "[4/4] ", " left\r\n",
+                           "; 2 completed, 1 stopped, 1 failed; elapsed 0:00:0"})
+    EXPECT_NE(tty.out.find(want), std::string::npos) << want << " not in\n" << tty.out;
+  EXPECT_EQ(tty.out.find("[5/"), std::string::npos) << tty.out;
+
+  // on a pipe (files here) only the summary line
+  for (const char* n : {"a_ODOC", "b_ODOC", "c_ODOC"}) fs::remove(work() / n);
+  const Finished pipe = run_program({exe(), "batch", "--jobs", "2", "infileList"}, work());
+  EXPECT_EQ(pipe.status, 1);
+  EXPECT_EQ(pipe.err.find("[1/4]"), std::string::npos) << pipe.err;
+  EXPECT_EQ(pipe.out.substr(pipe.out.find("vorlax batch:")).rfind("vorlax batch: 4 cases: 2 completed", 0), 0u)
+      << pipe.out;
+}
 
 TEST_F(BatchProgram, FindsTheModelOnPathWhenNotBesideIt) {
   Scratch elsewhere("vorlax_pbatch_path");
