@@ -17,7 +17,17 @@
 # target name is cut to 16 characters; trailing blanks are removed.
 #
 # The model program: $VORLAX_RUNUP, else VORLAX_Runup on PATH, else
-# build/bin/VORLAX_Runup of the source tree this script sits in.
+# build/bin/VORLAX_Runup of the source tree this script sits in. With the
+# companion program given as $VORLAX (or, when $VORLAX_RUNUP is not set,
+# vorlax on PATH or build/bin/vorlax) the case runs in its engine instead
+# (`vorlax run`: the same files) and its storm summary values are kept.
+#
+# Summary: run by INDEX, each case leaves its row of summary.csv (name,
+# status, exit status, wall time, storm summary values) in
+# .vorlax-rows-<list name>/ next to the list, tagged with the run it belongs
+# to ($VORLAX_RUN_ID, else the Slurm array job, else "manual"); the task that
+# completes the last line of the list merges them (cluster/merge_summary.sh)
+# into summary.csv next to the list.
 #
 # Exit status: 0 the case completed; 1 it stopped on an input check (its files
 # are moved, as with VORLAX_Batch) or failed (a missing case file, a model
@@ -87,20 +97,59 @@ at() {  # a name of the list, as a path
 }
 
 here=$(cd "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
-model=${VORLAX_RUNUP:-}
-if [ -z "$model" ]; then
-  model=$(command -v VORLAX_Runup || true)
+engine=${VORLAX:-}
+if [ -z "$engine" ] && [ -z "${VORLAX_RUNUP:-}" ]; then
+  engine=$(command -v vorlax || true)
+  if [ -z "$engine" ] && [ -x "$here/../build/bin/vorlax" ]; then engine=$here/../build/bin/vorlax; fi
 fi
-if [ -z "$model" ]; then
-  model=$here/../build/bin/VORLAX_Runup
+if [ -n "$engine" ]; then
+  model=$engine
+else
+  model=${VORLAX_RUNUP:-}
+  if [ -z "$model" ]; then
+    model=$(command -v VORLAX_Runup || true)
+  fi
+  if [ -z "$model" ]; then
+    model=$here/../build/bin/VORLAX_Runup
+  fi
 fi
 if [ ! -x "$model" ]; then
   say "model program not found (set VORLAX_RUNUP or put VORLAX_Runup on PATH)"
   exit 2
 fi
 
+# The row of summary.csv for this case (only when run by INDEX).
+run_id=${VORLAX_RUN_ID:-${SLURM_ARRAY_JOB_ID:-manual}}
+rows="$folder/.vorlax-rows-$(basename -- "$list")"
+started=$(date +%s.%N)
+csv_field() {  # quoted when it holds a comma or a quote
+  local s=$1
+  if [[ $s == *[,\"]* ]]; then s=${s//\"/\"\"}; printf '"%s"' "$s"; else printf '%s' "$s"; fi
+}
+# leave_row STATUS EXIT-STATUS: the row, then the merge when every line is done
+leave_row() {
+  [ -n "${index:-}" ] || return 0
+  mkdir -p "$rows" 2>/dev/null || return 0
+  local wall="" values=""
+  if [ -n "$2" ]; then wall=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.3f", b - a }'); fi
+  if [ "$1" = completed ] && [ -n "${work:-}" ] && [ -s "$work/summary.row" ]; then
+    values=$(sed -n 2p "$work/summary.row")
+    sed -n 1p "$work/summary.row" >"$rows/header.$$" && mv -f "$rows/header.$$" "$rows/header"
+  fi
+  printf '%s\n%s,%s,%s,%s%s\n' "$run_id" "$(csv_field "$input")" "$1" "$2" "$wall" "${values:+,$values}" \
+    >"$rows/$index.$$" && mv -f "$rows/$index.$$" "$rows/$index"
+  {
+    flock 8 2>/dev/null
+    echo "$index" >>"$rows/done.$run_id"
+    if [ "$(sort -u "$rows/done.$run_id" | wc -l)" -ge "$(awk -v m="$MAX_CASES" 'END { print NR < m ? NR : m }' "$list")" ]; then
+      "$here/merge_summary.sh" "$list" "$run_id" || say "could not merge the summary"
+    fi
+  } 8>>"$rows/lock"
+}
+
 if [ -z "$input" ] || [ ! -e "$(at "$input")" ]; then
   say "$label: no such case file; nothing written under its names"
+  leave_row failed ""
   exit 1
 fi
 
@@ -134,7 +183,11 @@ if ! ln -L -- "$(at "$input")" "$work/infile" 2>/dev/null && ! cp -- "$(at "$inp
 fi
 
 # in the background, so that a signal to this script ends the model too
-(cd "$work" && exec "$model" </dev/null) &
+if [ -n "$engine" ]; then
+  (cd "$work" && exec "$model" run --no-table --no-netcdf --summary-row summary.row . </dev/null) &
+else
+  (cd "$work" && exec "$model" </dev/null) &
+fi
 pid=$!
 status=0
 wait "$pid" || status=$?
@@ -142,6 +195,7 @@ pid=""
 
 if [ "$status" -gt 128 ]; then
   say "$label: VORLAX_Runup ended by signal $((status - 128)); its files were dropped"
+  leave_row failed "$status"
   exit 1
 fi
 
@@ -171,12 +225,18 @@ fi
 
 if [ -n "$trouble" ]; then
   say "$label: could not move every file into place"
+  leave_row failed "$status"
   exit 1
 fi
-if [ "$status" -eq 0 ]; then exit 0; fi
+if [ "$status" -eq 0 ]; then
+  leave_row completed 0
+  exit 0
+fi
 if [ "$status" -eq "$MODEL_STOPPED" ]; then
   say "$label: stopped by an input check"
+  leave_row stopped "$status"
 else
   say "$label: VORLAX_Runup exited with status $status"
+  leave_row failed "$status"
 fi
 exit 1

@@ -115,7 +115,7 @@ int run_engine(ModelState& s, const fs::path& nc, const RunDescription& run, boo
   return status;
 }
 
-int run_case(const std::string& arg, const std::string& command, bool table) {
+int run_case(const std::string& arg, const std::string& command, const RunOutputs& outputs) {
   CasePlan plan;
   std::unique_ptr<PrivateDir> scratch;
   fs::path run_dir;
@@ -142,7 +142,7 @@ int run_case(const std::string& arg, const std::string& command, bool table) {
     return EXIT_INPUT_ERROR;
   }
   StatePtr s = new_state();
-  int status = run_engine(*s, plan.nc, run, isatty(STDERR_FILENO) == 1);
+  int status = run_engine(*s, outputs.netcdf ? plan.nc : fs::path(), run, isatty(STDERR_FILENO) == 1);
 
   if (scratch) {
     if (chdir(plan.out_dir.c_str()) != 0) {
@@ -156,7 +156,15 @@ int run_case(const std::string& arg, const std::string& command, bool table) {
       if (status == 0) status = EXIT_INPUT_ERROR;
     }
   }
-  if (status == 0 && table) std::cout << storm_table(*s) << std::flush;
+  if (status == 0 && !outputs.summary_row.empty()) {
+    std::ofstream row(outputs.summary_row, std::ios::binary);
+    row << storm_csv_header() << '\n' << storm_csv_values(*s) << '\n';
+    if (!row) {
+      std::cerr << "vorlax: cannot write " << outputs.summary_row.string() << '\n';
+      status = EXIT_INPUT_ERROR;
+    }
+  }
+  if (status == 0 && outputs.table) std::cout << storm_table(*s) << std::flush;
   return status;
 }
 
@@ -229,9 +237,19 @@ void add_run_command(CLI::App& app) {
   auto case_arg = std::make_shared<std::string>();
   run->add_option("CASE", *case_arg, "case folder or input file")->required();
   auto no_table = std::make_shared<bool>(false);
+  auto no_netcdf = std::make_shared<bool>(false);
+  auto row = std::make_shared<std::string>();
   run->add_flag("--no-table", *no_table, "Do not print the storm summary table at the end of a completed run");
-  run->callback([case_arg, no_table]() {
-    const int status = run_case(*case_arg, "vorlax run " + *case_arg, !*no_table);
+  run->add_flag("--no-netcdf", *no_netcdf, "Write no netCDF file (an old one stays as it is)");
+  run->add_option("--summary-row", *row,
+                  "After a completed run write the storm summary to this file: the header of the value columns "
+                  "of summary.csv, then the whole run's values");
+  run->callback([case_arg, no_table, no_netcdf, row]() {
+    RunOutputs outputs;
+    outputs.table = !*no_table;
+    outputs.netcdf = !*no_netcdf;
+    if (!row->empty()) outputs.summary_row = fs::absolute(*row);
+    const int status = run_case(*case_arg, "vorlax run " + *case_arg, outputs);
     if (status != 0) throw CLI::RuntimeError(status);
   });
 }

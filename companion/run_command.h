@@ -23,9 +23,14 @@ void add_run_command(CLI::App& app);
 // 0, EXIT_STOPPED after a model check (message on standard output) or
 // EXIT_INPUT_ERROR when a file or field cannot be read (message on standard
 // error). `command` goes into the history attribute of the netCDF file. After
-// a completed run, with `table`, the storm summary table follows on
-// standard output.
-int run_case(const std::string& arg, const std::string& command, bool table = true);
+// a completed run the storm summary table follows on standard output and
+// its values go to the summary row file, as `outputs` asks.
+struct RunOutputs {
+  bool table = true;                     // the storm summary table on standard output
+  bool netcdf = true;                    // the netCDF file
+  std::filesystem::path summary_row;     // the storm summary header and values; empty: none
+};
+int run_case(const std::string& arg, const std::string& command, const RunOutputs& outputs = {});
 
 // The engine on the infile of the working folder into state `s`, with the
 // model's messages and exit status, a netCDF file `nc` (none when empty) and
