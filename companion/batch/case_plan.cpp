@@ -77,6 +77,8 @@ std::vector<PlannedCase> plan_stem_cases(std::istream& list,
     if (line.empty()) continue;
     PlannedCase c;
     c.line = n;
+    // one file, one name: "./a.txt" and "a.txt" are the same case
+    line = fs::path(line).lexically_normal().string();
     const fs::path file(line);
     c.stem = file.stem().string();
     const fs::path dir = file.parent_path();

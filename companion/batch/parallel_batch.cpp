@@ -631,10 +631,11 @@ int run_parallel_batch(const BatchOptions& options, std::ostream& out, std::ostr
         << (options.names == CaseNames::Stem ? "a file stem" : "a prefix") << " of its own: nothing was run\n";
     return BATCH_CANNOT_START;
   }
-  const fs::path summary = options.summary.empty() ? folder / "summary.csv" : fs::absolute(options.summary, ec);
+  const fs::path summary =
+      (options.summary.empty() ? folder / "summary.csv" : fs::absolute(options.summary, ec)).lexically_normal();
   for (const ListedCase& c : check) {
     for (const std::string& n : c.names) {
-      if (fs::weakly_canonical(folder / n, ec) == fs::weakly_canonical(summary, ec)) {
+      if ((folder / n).lexically_normal() == summary) {
         err << "vorlax batch: " << options.list << ": line " << c.line << " (" << c.name << ") would use "
             << summary.string() << ", the summary file: nothing was run\n";
         return BATCH_CANNOT_START;

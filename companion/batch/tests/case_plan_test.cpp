@@ -108,7 +108,7 @@ TEST(Plan, NetcdfFileIsNamedAfterThePrefix) {
 }
 
 TEST(Plan, StemCasesStayWhereTheyAre) {
-  std::istringstream list("storm_001.txt\n\n  \nsub/x.y.dat\r\nnot_there\n");
+  std::istringstream list("./storm_001.txt\n\n  \nsub/../sub/x.y.dat\r\nnot_there\n");
   const std::set<std::string> present{"storm_001.txt", "sub/x.y.dat"};
   const auto plan = plan_stem_cases(list, [&](const std::string& n) { return present.count(n) > 0; }, true);
   ASSERT_EQ(plan.size(), 3u);  // blank lines are no cases
