@@ -11,6 +11,12 @@
 #   run_case.sh INDEX LIST    the case on line INDEX (1-based) of LIST
 #   run_case.sh LINE LIST     the case named by LINE (any text that is not a
 #                             plain number), its files next to LIST
+#   run_case.sh --check LIST  only the check of the list below
+#
+# Run by INDEX (or --check), the whole list is checked first, as VORLAX_Batch
+# checks it: two different case names with one prefix would rename their case
+# files onto one another, so such a list is refused (exit status 2, one line
+# naming both list lines, nothing moved) by every task.
 #
 # Names follow VORLAX_Batch: columns 1-12 of the line, held in 16 characters;
 # the prefix is the part before the first underscore (empty if none); each
@@ -53,6 +59,40 @@ if [ ! -r "$list" ] || [ -d "$list" ]; then
   exit 2
 fi
 folder=$(cd "$(dirname -- "$list")" && pwd) || exit 2
+
+# The first two lines (at most 10000 read) whose different case names use a
+# common name: the case file, or one of the four target names.
+check_list() {
+  awk -v max="$MAX_CASES" '
+    function trim(s) { sub(/ +$/, "", s); return s }
+    function use(n) {
+      if (n == "") return 0
+      if ((n in line_of) && name_of[n] != name) {
+        printf "lines %d (%s) and %d (%s) would both use %s\n", line_of[n], name_of[n], NR, name, n
+        return 1
+      }
+      if (!(n in line_of)) { line_of[n] = NR; name_of[n] = name }
+      return 0
+    }
+    NR > max { exit }
+    {
+      l = $0; sub(/\r$/, "", l)
+      name = trim(substr(l, 1, 12))
+      if (name == "") next
+      p = index(substr(l, 1, 12), "_")
+      prefix = p > 0 ? trim(substr(l, 1, p - 1)) : ""
+      if (use(name) || use(trim(substr(prefix "_infile", 1, 16))) || use(trim(substr(prefix "_ODOC", 1, 16))) ||
+          use(trim(substr(prefix "_OBPROF", 1, 16))) || use(trim(substr(prefix "_OSETUP", 1, 16)))) { found = 1; exit }
+    }
+    END { exit found ? 1 : 0 }' "$list"
+}
+if [ "$select" = "--check" ] || [[ $select =~ ^[0-9]+$ ]]; then
+  if ! collision=$(check_list); then
+    say "$list: $collision; each case needs a prefix of its own: nothing was run"
+    exit 2
+  fi
+  if [ "$select" = "--check" ]; then exit 0; fi
+fi
 
 if [[ $select =~ ^[0-9]+$ ]]; then
   index=$((10#$select))

@@ -30,6 +30,8 @@ list=$(cd "$(dirname -- "$list")" && pwd)/$(basename -- "$list")
 # the lines a list holds (a last line without its line end counts), at most 10000
 cases=$(awk 'END { print NR < 10000 ? NR : 10000 }' "$list")
 if [ "$cases" -eq 0 ]; then exit 0; fi
+# a list whose cases would write onto one another is refused before anything runs
+"$here/run_case.sh" --check "$list" || exit 2
 # one run: its tasks' summary rows are merged into summary.csv when the last ends
 VORLAX_RUN_ID=${VORLAX_RUN_ID:-parallel-$$-$(date +%s)}
 export VORLAX_RUN_ID

@@ -82,6 +82,34 @@ TEST(RunCase, LineByLineGivesTheFilesOfVorlaxBatch) {
   EXPECT_NE(past.err.find("has no line 17"), std::string::npos) << past.err;
 }
 
+// Three case files with one prefix: each task would rename its file onto
+// storm_infile. Every task refuses the list; every file stays.
+TEST(RunCase, ListWithOnePrefixTwiceIsRefusedByEveryTask) {
+  Scratch dir("vorlax_cluster_refused");
+  spit(dir / "storm_1.txt", "run\none\n");
+  spit(dir / "storm_2.txt", "run\ntwo\n");
+  spit(dir / "other_x", "run\n");
+  spit(dir / "infileList", "storm_1.txt\nother_x\nstorm_2.txt\n");
+  const auto before = snapshot(dir.path());
+  const std::string fake = std::string("VORLAX_RUNUP=") + FAKE_MODEL_EXE;
+  for (const char* index : {"1", "2", "3", "--check"}) {
+    SCOPED_TRACE(index);
+    const Finished f = run_program({"/bin/bash", RUN_CASE, index, "infileList"}, dir.path(), {fake});
+    EXPECT_EQ(f.status, 2);
+    EXPECT_EQ(f.err, "run_case.sh: infileList: lines 1 (storm_1.txt) and 3 (storm_2.txt) would both use "
+                     "storm_infile; each case needs a prefix of its own: nothing was run\n");
+  }
+  if (have_program("parallel")) {
+    const Finished p = run_program({"/bin/bash", std::string(CLUSTER_DIR) + "/vorlax_parallel.sh", "infileList"},
+                                   dir.path(), {fake});
+    EXPECT_EQ(p.status, 2) << p.err;
+  }
+  EXPECT_EQ(snapshot(dir.path()), before);
+  // the same case twice is a rerun and passes the check
+  spit(dir / "infileList", "other_x\nstorm_1.txt\nother_x\n");
+  EXPECT_EQ(run_program({"/bin/bash", RUN_CASE, "--check", "infileList"}, dir.path(), {fake}).status, 0);
+}
+
 TEST(RunCase, TakesTheLineItselfWithTheListForItsFolder) {
   Scratch dir("vorlax_cluster_line");
   spit(dir / "list", "");
