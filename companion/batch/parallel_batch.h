@@ -6,10 +6,14 @@
 // list is first played through on names only, to find the content each case
 // would run on when the sequential runner reached its line (plan_cases). Every
 // case then runs in its own folder under .vorlax-batch-XXXXXX next to the
-// list, and when it has ended its files are renamed into place. Two cases that
-// write or remove a common name are moved into place in list order, so the
-// later listed case wins as it does sequentially; cases without common names
-// are moved as soon as they end.
+// list, and when it has ended its files are renamed into place. As with
+// VORLAX_Batch, the whole list is checked before anything runs: different
+// case names that would use a common name refuse the list. The same case
+// listed twice writes common names: such cases are moved into place in list
+// order, so the later listed case wins as it does sequentially; cases without
+// common names are moved as soon as they end. With the companion program the
+// cases run in its engine, in a forked child, which also gives each case's
+// netCDF file and storm summary row for summary.csv.
 //
 // Where the two runners differ (both on lists VORLAX_Batch handles silently):
 // - a case whose file is missing is a failed case that writes nothing under
