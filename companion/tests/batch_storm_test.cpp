@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "companion/batch/tests/batch_fixture.h"
 #include "companion/nc_file.h"
 #include "companion/storm_values.h"
 #include "companion/tests/subprocess.h"
@@ -266,6 +267,38 @@ TEST(BatchStorm, NetcdfRecordValuesFollowTheReportRates) {
   char vol[32];
   std::snprintf(vol, sizeof vol, "%14.4f", total);
   EXPECT_NE(r.out.find(vol), std::string::npos) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// The dozen awkward lines of the batch tests, run in the engine of vorlax:
+// the files of VORLAX_Batch byte for byte, and a netCDF file per completed
+// case named after its prefix.
+TEST(BatchStorm, PrefixNamesGiveTheFilesOfVorlaxBatch) {
+  const batch_test::Scratch sequential("vorlax_engine_seq"), engine("vorlax_engine_par");
+  batch_test::write_dozen(sequential.path(), EXAMPLES_DIR, GOLDEN_DIR);
+  batch_test::write_dozen(engine.path(), EXAMPLES_DIR, GOLDEN_DIR);
+  const batch_test::Finished seq = batch_test::run_program({VORLAX_BATCH_EXE}, sequential.path());
+  ASSERT_EQ(seq.status, 0) << seq.err;
+  const batch_test::Finished par =
+      batch_test::run_program({VORLAX_EXE, "batch", "--netcdf", "--jobs", "4", "infileList"}, engine.path());
+  EXPECT_EQ(par.status, 1) << par.err;
+  EXPECT_NE(par.out.find("Incident Wave Angle="), std::string::npos) << par.out;
+
+  for (const char* nc : {"pb.nc", "pb6.nc", "pb8.nc", "obl.nc", "perm.nc", "dune.nc", "storm.nc", "_.nc", "obl2.nc",
+                         "abcdefghij.nc", "a.nc", "crlf.nc", "long.nc"}) {
+    EXPECT_TRUE(fs::exists(engine / nc)) << nc;
+    fs::remove(engine / nc);
+  }
+  EXPECT_FALSE(fs::exists(engine / "angle.nc"));  // stopped before its first output time
+  const std::string csv = slurp(engine / "summary.csv");
+  EXPECT_NE(csv.find("\ndune_infile,completed,0,"), std::string::npos) << csv;
+  fs::remove(engine / "summary.csv");
+  for (const auto& e : fs::directory_iterator(engine.path()))
+    if (e.path().extension() == ".nc") ADD_FAILURE() << "unexpected " << e.path();
+  EXPECT_EQ(batch_test::folder_differences(sequential.path(), engine.path()), "");
 }
 
 }  // namespace
