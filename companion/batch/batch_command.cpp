@@ -29,8 +29,8 @@ void add_batch_command(CLI::App& app, CaseEngine engine) {
   cmd->add_option("--summary", options->summary,
                   "The summary table, one row per case in list order (default: summary.csv in the list's folder)");
   cmd->add_option("infileList", options->list,
-                  "List of case files, one per line (columns 1-12); the cases and their results are in "
-                  "the list's folder")
+                  "List of case files, one per line (columns 1-12, or whole lines with --names stem); the cases "
+                  "and their results are in the list's folder")
       ->required();
   cmd->footer(
       "Each case runs in a private folder under .vorlax-batch-XXXXXX next to the list; its infile, ODOC,\n"
