@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <thread>
 #include <map>
 #include <vector>
 
@@ -299,6 +302,41 @@ TEST(BatchStorm, PrefixNamesGiveTheFilesOfVorlaxBatch) {
   for (const auto& e : fs::directory_iterator(engine.path()))
     if (e.path().extension() == ".nc") ADD_FAILURE() << "unexpected " << e.path();
   EXPECT_EQ(batch_test::folder_differences(sequential.path(), engine.path()), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Ended while the engine children run: they are ended too, nothing of theirs
+// is moved into place, the summary says so.
+TEST(BatchStorm, InterruptedEngineLeavesOnlyTheCaseFiles) {
+  const batch_test::Scratch dir("vorlax_engine_stop");
+  const std::string dune = slurp(fs::path(BENCH_DIR) / "cases/storm_dune/infile");  // about 2 s a run
+  spit(dir / "a_infile", dune);
+  spit(dir / "b_infile", dune);
+  spit(dir / "infileList", "a_infile\nb_infile\n");
+  batch_test::Launched batch({VORLAX_EXE, "batch", "--netcdf", "infileList"}, dir.path());
+  // both children have started once their private folders hold a report
+  bool started = false;
+  for (int k = 0; k < 400 && !started; ++k) {
+    int reports = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir.path(), ec), end; !ec && it != end; it.increment(ec))
+      reports += it->path().filename() == "ODOC" ? 1 : 0;
+    started = reports == 2;
+    if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(started);
+  ::kill(batch.pid(), SIGTERM);
+  const batch_test::Finished f = batch.wait();
+  EXPECT_EQ(f.status, 128 + SIGTERM);
+  auto files = batch_test::snapshot(dir.path());
+  const std::string csv = files["summary.csv"];
+  EXPECT_NE(csv.find("\na_infile,not run,,,"), std::string::npos) << csv;
+  files.erase("summary.csv");
+  EXPECT_EQ(files, (std::map<std::string, std::string>{
+                       {"a_infile", dune}, {"b_infile", dune}, {"infileList", "a_infile\nb_infile\n"}}));
 }
 
 }  // namespace
