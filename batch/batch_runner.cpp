@@ -1,5 +1,7 @@
 #include "batch/batch_runner.h"
 
+#include <unordered_map>
+
 namespace {
 
 std::string trim_right(std::string_view text) {
@@ -27,19 +29,71 @@ CaseFiles case_files(std::string_view line) {
                    target(prefix, "_OBPROF"), target(prefix, "_OSETUP")};
 }
 
-void run_batch(std::istream& list, Platform& platform, std::ostream& out) {
+std::string name_beyond_columns(std::string_view line) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  const auto N = static_cast<std::size_t>(NAME_COLUMNS);
+  if (line.size() <= N || line[N - 1] == ' ' || line[N] == ' ') return {};
+  const auto end = line.find(' ', N);
+  return std::string(line.substr(0, end));
+}
+
+std::string cut_name_note(std::string_view whole, std::string_view read_as) {
+  return "name longer than 12 columns: " + std::string(whole) + ", read as " + std::string(read_as);
+}
+
+ListedCase listed_case(int line, const CaseFiles& f) {
+  return ListedCase{line, f.input, {f.input, f.infile, f.ODOC, f.OBPROF, f.OSETUP}};
+}
+
+std::optional<Collision> find_collision(const std::vector<ListedCase>& cases) {
+  std::unordered_map<std::string, const ListedCase*> first;  // name -> first case using it
+  for (const ListedCase& c : cases) {
+    if (c.name.empty()) continue;
+    for (const std::string& n : c.names) {
+      if (n.empty()) continue;
+      const auto [it, fresh] = first.emplace(n, &c);
+      if (!fresh && it->second->name != c.name)
+        return Collision{it->second->line, c.line, it->second->name, c.name, n};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string collision_text(const Collision& c) {
+  return "lines " + std::to_string(c.first_line) + " (" + c.first_name + ") and " + std::to_string(c.line) +
+         " (" + c.name + ") would both use " + c.common;
+}
+
+int run_batch(std::istream& list, Platform& platform, std::ostream& out, std::ostream& err) {
+  std::vector<CaseFiles> cases;
+  std::vector<ListedCase> check;
   std::string line;
-  for (int n = 0; n < MAX_CASES; ++n) {
-    if (!std::getline(list, line)) break;
-    const CaseFiles f = case_files(line);
+  for (int n = 1; n <= MAX_CASES && std::getline(list, line); ++n) {
+    cases.push_back(case_files(line));
+    check.push_back(listed_case(n, cases.back()));
+    const std::string whole = name_beyond_columns(line);
+    if (!whole.empty())
+      err << "VORLAX_Batch: " << LIST_FILE << " line " << n << ": " << cut_name_note(whole, cases.back().input)
+          << '\n';
+  }
+  if (list.bad()) throw ListError{std::string("VORLAX_Batch: cannot read ") + LIST_FILE};
+  // two cases with one prefix would rename their case files onto one another
+  if (const auto c = find_collision(check)) {
+    err << "VORLAX_Batch: " << LIST_FILE << ": " << collision_text(*c)
+        << "; each case needs a prefix of its own: nothing was run\n"
+        << std::flush;
+    return BATCH_REFUSED;
+  }
+  err << std::flush;
+  for (const CaseFiles& f : cases) {
     platform.Rename(f.input, "infile");
     platform.Run(MODEL_COMMAND);
-    // each case is complete, all four files moved, before the next line is read
+    // each case is complete, all four files moved, before the next one
     platform.Rename("infile", f.infile);
     platform.Rename("ODOC", f.ODOC);
     platform.Rename("OBPROF", f.OBPROF);
     platform.Rename("OSETUP", f.OSETUP);
   }
-  if (list.bad()) throw ListError{std::string("VORLAX_Batch: cannot read ") + LIST_FILE};
   out << " Done!\n" << std::flush;
+  return 0;
 }

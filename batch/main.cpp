@@ -20,10 +20,9 @@ int main() {
   }
   PosixPlatform platform;
   try {
-    run_batch(list, platform, std::cout);
+    return run_batch(list, platform, std::cout, std::cerr);
   } catch (const ListError& err) {
     std::cerr << err.msg << '\n';
     return EXIT_LIST_ERROR;
   }
-  return 0;
 }

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Benchmark, not a test: a list of small cases run by VORLAX_Batch (one after
 # another) and by `vorlax batch` (one case per core), timed on this machine;
-# the two folders of result files are then compared byte for byte.
+# the two folders of result files are then compared byte for byte (the
+# summary.csv of `vorlax batch` apart). With the companion program the same
+# cases are also run by `vorlax batch --names stem --netcdf` (netCDF files and
+# storm summary of every case), timed on its own.
 #
 #   bench/batch_speedup.sh [BUILD_DIR [CASES [JOBS]]]    (defaults: build 200 nproc)
 #
@@ -43,6 +46,8 @@ for ((k = 1; k <= cases; k++)); do
   echo "$name" >>"$work/seq/infileList"
 done
 cp -p "$work/seq/"* "$work/par/"
+mkdir "$work/nc"
+cp -p "$work/seq/"* "$work/nc/"
 
 now() { date +%s.%N; }
 t0=$(now)
@@ -50,15 +55,21 @@ t0=$(now)
 t1=$(now)
 (cd "$work/par" && "$vorlax" batch --jobs "$jobs" infileList >"$work/par.out") || true
 t2=$(now)
+t3=$t2
+if [ "$vorlax" = "$bin/vorlax" ]; then
+  (cd "$work/nc" && "$vorlax" batch --names stem --netcdf --jobs "$jobs" infileList >/dev/null) || true
+  t3=$(now)
+fi
 
-if diff -r "$work/seq" "$work/par" >/dev/null; then same="identical"; else same="DIFFERENT"; fi
+if diff -r -x summary.csv "$work/seq" "$work/par" >/dev/null; then same="identical"; else same="DIFFERENT"; fi
 summary=$(tail -n 1 "$work/par.out")
-awk -v n="$cases" -v c="$(nproc)" -v j="$jobs" -v a="$t0" -v b="$t1" -v d="$t2" -v same="$same" -v s="$summary" 'BEGIN {
-  seq = b - a; par = d - b; up = seq / par
+awk -v n="$cases" -v c="$(nproc)" -v j="$jobs" -v a="$t0" -v b="$t1" -v d="$t2" -v e="$t3" -v same="$same" -v s="$summary" 'BEGIN {
+  seq = b - a; par = d - b; up = seq / par; used = j < c ? j : c
   printf "cases %d, cores %d, jobs %d\n", n, c, j
   printf "VORLAX_Batch   %8.2f s\n", seq
   printf "vorlax batch   %8.2f s   (%s)\n", par, s
-  printf "speed-up       %8.2f x   (%.2f x per core; target 0.8 x cores = %.1f)\n", up, up / c, 0.8 * (c < 15 ? c : 15)
+  if (e > d) printf "  --names stem --netcdf %6.2f s   (speed-up %.2f x)\n", e - d, seq / (e - d)
+  printf "speed-up       %8.2f x   (%.2f x per core used; target 0.8 x cores = %.1f)\n", up, up / used, 0.8 * used
   printf "result files   %s\n", same
 }'
 [ "$same" = "identical" ]

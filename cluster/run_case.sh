@@ -11,13 +11,29 @@
 #   run_case.sh INDEX LIST    the case on line INDEX (1-based) of LIST
 #   run_case.sh LINE LIST     the case named by LINE (any text that is not a
 #                             plain number), its files next to LIST
+#   run_case.sh --check LIST  only the check of the list below
+#
+# Run by INDEX (or --check), the whole list is checked first, as VORLAX_Batch
+# checks it: two different case names with one prefix would rename their case
+# files onto one another, so such a list is refused (exit status 2, one line
+# naming both list lines, nothing moved) by every task.
 #
 # Names follow VORLAX_Batch: columns 1-12 of the line, held in 16 characters;
 # the prefix is the part before the first underscore (empty if none); each
 # target name is cut to 16 characters; trailing blanks are removed.
 #
 # The model program: $VORLAX_RUNUP, else VORLAX_Runup on PATH, else
-# build/bin/VORLAX_Runup of the source tree this script sits in.
+# build/bin/VORLAX_Runup of the source tree this script sits in. With the
+# companion program given as $VORLAX (or, when $VORLAX_RUNUP is not set,
+# vorlax on PATH or build/bin/vorlax) the case runs in its engine instead
+# (`vorlax run`: the same files) and its storm summary values are kept.
+#
+# Summary: run by INDEX, each case leaves its row of summary.csv (name,
+# status, exit status, wall time, storm summary values) in
+# .vorlax-rows-<list name>/ next to the list, tagged with the run it belongs
+# to ($VORLAX_RUN_ID, else the Slurm array job, else "manual"); the task that
+# completes the last line of the list merges them (cluster/merge_summary.sh)
+# into summary.csv next to the list.
 #
 # Exit status: 0 the case completed; 1 it stopped on an input check (its files
 # are moved, as with VORLAX_Batch) or failed (a missing case file, a model
@@ -43,6 +59,40 @@ if [ ! -r "$list" ] || [ -d "$list" ]; then
   exit 2
 fi
 folder=$(cd "$(dirname -- "$list")" && pwd) || exit 2
+
+# The first two lines (at most 10000 read) whose different case names use a
+# common name: the case file, or one of the four target names.
+check_list() {
+  awk -v max="$MAX_CASES" '
+    function trim(s) { sub(/ +$/, "", s); return s }
+    function use(n) {
+      if (n == "") return 0
+      if ((n in line_of) && name_of[n] != name) {
+        printf "lines %d (%s) and %d (%s) would both use %s\n", line_of[n], name_of[n], NR, name, n
+        return 1
+      }
+      if (!(n in line_of)) { line_of[n] = NR; name_of[n] = name }
+      return 0
+    }
+    NR > max { exit }
+    {
+      l = $0; sub(/\r$/, "", l)
+      name = trim(substr(l, 1, 12))
+      if (name == "") next
+      p = index(substr(l, 1, 12), "_")
+      prefix = p > 0 ? trim(substr(l, 1, p - 1)) : ""
+      if (use(name) || use(trim(substr(prefix "_infile", 1, 16))) || use(trim(substr(prefix "_ODOC", 1, 16))) ||
+          use(trim(substr(prefix "_OBPROF", 1, 16))) || use(trim(substr(prefix "_OSETUP", 1, 16)))) { found = 1; exit }
+    }
+    END { exit found ? 1 : 0 }' "$list"
+}
+if [ "$select" = "--check" ] || [[ $select =~ ^[0-9]+$ ]]; then
+  if ! collision=$(check_list); then
+    say "$list: $collision; each case needs a prefix of its own: nothing was run"
+    exit 2
+  fi
+  if [ "$select" = "--check" ]; then exit 0; fi
+fi
 
 if [[ $select =~ ^[0-9]+$ ]]; then
   index=$((10#$select))
@@ -87,20 +137,59 @@ at() {  # a name of the list, as a path
 }
 
 here=$(cd "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
-model=${VORLAX_RUNUP:-}
-if [ -z "$model" ]; then
-  model=$(command -v VORLAX_Runup || true)
+engine=${VORLAX:-}
+if [ -z "$engine" ] && [ -z "${VORLAX_RUNUP:-}" ]; then
+  engine=$(command -v vorlax || true)
+  if [ -z "$engine" ] && [ -x "$here/../build/bin/vorlax" ]; then engine=$here/../build/bin/vorlax; fi
 fi
-if [ -z "$model" ]; then
-  model=$here/../build/bin/VORLAX_Runup
+if [ -n "$engine" ]; then
+  model=$engine
+else
+  model=${VORLAX_RUNUP:-}
+  if [ -z "$model" ]; then
+    model=$(command -v VORLAX_Runup || true)
+  fi
+  if [ -z "$model" ]; then
+    model=$here/../build/bin/VORLAX_Runup
+  fi
 fi
 if [ ! -x "$model" ]; then
   say "model program not found (set VORLAX_RUNUP or put VORLAX_Runup on PATH)"
   exit 2
 fi
 
+# The row of summary.csv for this case (only when run by INDEX).
+run_id=${VORLAX_RUN_ID:-${SLURM_ARRAY_JOB_ID:-manual}}
+rows="$folder/.vorlax-rows-$(basename -- "$list")"
+started=$(date +%s.%N)
+csv_field() {  # quoted when it holds a comma or a quote
+  local s=$1
+  if [[ $s == *[,\"]* ]]; then s=${s//\"/\"\"}; printf '"%s"' "$s"; else printf '%s' "$s"; fi
+}
+# leave_row STATUS EXIT-STATUS: the row, then the merge when every line is done
+leave_row() {
+  [ -n "${index:-}" ] || return 0
+  mkdir -p "$rows" 2>/dev/null || return 0
+  local wall="" values=""
+  if [ -n "$2" ]; then wall=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.3f", b - a }'); fi
+  if [ "$1" = completed ] && [ -n "${work:-}" ] && [ -s "$work/summary.row" ]; then
+    values=$(sed -n 2p "$work/summary.row")
+    sed -n 1p "$work/summary.row" >"$rows/header.$$" && mv -f "$rows/header.$$" "$rows/header"
+  fi
+  printf '%s\n%s,%s,%s,%s%s\n' "$run_id" "$(csv_field "$input")" "$1" "$2" "$wall" "${values:+,$values}" \
+    >"$rows/$index.$$" && mv -f "$rows/$index.$$" "$rows/$index"
+  {
+    flock 8 2>/dev/null
+    echo "$index" >>"$rows/done.$run_id"
+    if [ "$(sort -u "$rows/done.$run_id" | wc -l)" -ge "$(awk -v m="$MAX_CASES" 'END { print NR < m ? NR : m }' "$list")" ]; then
+      "$here/merge_summary.sh" "$list" "$run_id" || say "could not merge the summary"
+    fi
+  } 8>>"$rows/lock"
+}
+
 if [ -z "$input" ] || [ ! -e "$(at "$input")" ]; then
   say "$label: no such case file; nothing written under its names"
+  leave_row failed ""
   exit 1
 fi
 
@@ -134,7 +223,11 @@ if ! ln -L -- "$(at "$input")" "$work/infile" 2>/dev/null && ! cp -- "$(at "$inp
 fi
 
 # in the background, so that a signal to this script ends the model too
-(cd "$work" && exec "$model" </dev/null) &
+if [ -n "$engine" ]; then
+  (cd "$work" && exec "$model" run --no-table --no-netcdf --summary-row summary.row . </dev/null) &
+else
+  (cd "$work" && exec "$model" </dev/null) &
+fi
 pid=$!
 status=0
 wait "$pid" || status=$?
@@ -142,6 +235,7 @@ pid=""
 
 if [ "$status" -gt 128 ]; then
   say "$label: VORLAX_Runup ended by signal $((status - 128)); its files were dropped"
+  leave_row failed "$status"
   exit 1
 fi
 
@@ -171,12 +265,18 @@ fi
 
 if [ -n "$trouble" ]; then
   say "$label: could not move every file into place"
+  leave_row failed "$status"
   exit 1
 fi
-if [ "$status" -eq 0 ]; then exit 0; fi
+if [ "$status" -eq 0 ]; then
+  leave_row completed 0
+  exit 0
+fi
 if [ "$status" -eq "$MODEL_STOPPED" ]; then
   say "$label: stopped by an input check"
+  leave_row stopped "$status"
 else
   say "$label: VORLAX_Runup exited with status $status"
+  leave_row failed "$status"
 fi
 exit 1

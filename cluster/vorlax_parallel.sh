@@ -8,9 +8,10 @@
 #   cluster/vorlax_parallel.sh infileList --sshloginfile hosts
 #
 # The case and result files are those of VORLAX_Batch, in the list's folder;
-# console texts come in list order. The model: $VORLAX_RUNUP (passed on to
-# other hosts), else VORLAX_Runup on PATH, else build/bin/VORLAX_Runup of this
-# source tree. Exit status: that of GNU parallel (the number of cases that did
+# console texts come in list order; summary.csv next to the list once the
+# last case has ended. The model: $VORLAX_RUNUP (passed on to other hosts),
+# else VORLAX_Runup on PATH, else build/bin/VORLAX_Runup of this source tree;
+# or the companion program's engine ($VORLAX, see run_case.sh). Exit status: that of GNU parallel (the number of cases that did
 # not complete, at most 101).
 set -u
 export LC_ALL=C
@@ -29,7 +30,13 @@ list=$(cd "$(dirname -- "$list")" && pwd)/$(basename -- "$list")
 # the lines a list holds (a last line without its line end counts), at most 10000
 cases=$(awk 'END { print NR < 10000 ? NR : 10000 }' "$list")
 if [ "$cases" -eq 0 ]; then exit 0; fi
-env_args=()
-if [ -n "${VORLAX_RUNUP:-}" ]; then env_args=(--env VORLAX_RUNUP); fi
+# a list whose cases would write onto one another is refused before anything runs
+"$here/run_case.sh" --check "$list" || exit 2
+# one run: its tasks' summary rows are merged into summary.csv when the last ends
+VORLAX_RUN_ID=${VORLAX_RUN_ID:-parallel-$$-$(date +%s)}
+export VORLAX_RUN_ID
+env_args=(--env VORLAX_RUN_ID)
+if [ -n "${VORLAX_RUNUP:-}" ]; then env_args+=(--env VORLAX_RUNUP); fi
+if [ -n "${VORLAX:-}" ]; then env_args+=(--env VORLAX); fi
 seq 1 "$cases" | parallel --will-cite --keep-order "${env_args[@]}" "$@" \
   "$here/run_case.sh" {} "$list"

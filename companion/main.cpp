@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   companion::add_run_command(app);
   companion::add_plot_command(app);
-  add_batch_command(app);
+  add_batch_command(app, companion::run_batch_case);
   case_toml::add_infile_command(app);
   companion::add_check_command(app);
   try {

@@ -369,6 +369,7 @@ void NetcdfRecorder::create(const ModelState& s) {
     compress(f, change_var_, n);
   }
 
+  storm_.start(s);
   define_new_variables(s);
   f.check(nc_enddef(id), "end of definitions");
   define_mode_ = false;
@@ -437,6 +438,7 @@ void NetcdfRecorder::define_new_variables(const ModelState& s) {
              joined(field.detail, "fill value at output times where the run report has no such value"));
     scalar_vars_[k] = v;
   }
+  storm_.define_new(f, time_dim_, s, enter_define_mode);
 }
 
 void NetcdfRecorder::put_row(int varid, std::vector<double>& row) {
@@ -501,6 +503,7 @@ void NetcdfRecorder::output_time(const ModelState& s, int /*IREC*/) {
       f.check(nc_put_var1_double(f.id(), scalar_vars_[k], &t, &v), field.name);
     }
   }
+  storm_.put(f, t, s);
   ++times_;
   // an interrupted run keeps every output time that the report files hold
   f.check(nc_sync(f.id()), "sync");

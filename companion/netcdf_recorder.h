@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "companion/nc_file.h"
+#include "companion/netcdf_storm.h"
 #include "model/driver/vorlax_runup.h"
 
 namespace companion {
@@ -73,6 +74,7 @@ class NetcdfRecorder final : public RunObserver {
   int change_var_ = -1;           // bottom change since the first output time
   std::vector<double> row_;       // one time row, reused
   std::vector<double> first_bottom_;
+  StormRecorder storm_;  // the storm summary variables
 };
 
 }  // namespace companion

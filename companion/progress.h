@@ -37,6 +37,12 @@ class Progress final : public RunObserver {
   std::chrono::steady_clock::time_point last_{};
 };
 
+// Sees nothing.
+class NoObserver final : public RunObserver {
+ public:
+  void output_time(const ModelState&, int) override {}
+};
+
 // Passes the engine's calls on to two observers.
 class BothObservers final : public RunObserver {
  public:

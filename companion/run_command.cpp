@@ -16,6 +16,8 @@
 #include "companion/case_toml/infile_command.h"
 #include "companion/netcdf_recorder.h"
 #include "companion/progress.h"
+#include "companion/storm_values.h"
+#include "model/driver/storm_summary.h"
 #include "companion/start_time.h"
 #include "model/driver/vorlax_runup.h"
 #include "model/state/stop.h"
@@ -127,6 +129,84 @@ std::string signal_name(int sig) {
 
 }  // namespace
 
+int run_engine(ModelState& s, const fs::path& nc, const RunDescription& run, bool progress_line, bool signals) {
+  std::unique_ptr<NetcdfRecorder> recorder;
+  if (!nc.empty()) recorder = std::make_unique<NetcdfRecorder>(nc, run);
+  Progress progress(std::cerr, progress_line);
+  NoObserver none;
+  InterruptCheck interrupt;
+  BothObservers recorded(recorder ? static_cast<RunObserver&>(*recorder) : none, progress);
+  BothObservers observer(recorded, interrupt);
+  std::unique_ptr<InterruptHandlers> handlers;
+  if (signals) handlers = std::make_unique<InterruptHandlers>();
+
+  int status = 0;
+  std::string run_status = RUN_STATUS_COMPLETED;
+  bool write_failed = false;  // one line on standard error for the first failed write only
+  {
+    RunFiles f;
+    try {
+      VORLAX_RUNUP(s, f, &observer);
+      progress.finish();
+    } catch (const Stop& stop) {
+      progress.finish();
+      std::cout << stop.msg << std::flush;
+      status = exit_status(stop);
+      run_status = stop.msg;
+    } catch (const InputError& err) {
+      progress.finish();
+      std::cerr << err.msg << '\n';
+      status = EXIT_INPUT_ERROR;
+      run_status = err.msg;
+    } catch (const Interrupted& i) {
+      progress.finish();
+      std::cerr << "vorlax: interrupted by " << signal_name(i.sig) << " at model time " << s.TIME
+                << " s; the files hold the output times so far\n";
+      status = 128 + i.sig;
+      run_status = "interrupted by " + signal_name(i.sig);
+    } catch (const WriteError& err) {
+      progress.finish();
+      std::cerr << err.msg << '\n';
+      status = EXIT_WRITE_FAILED;
+      write_failed = true;
+      run_status = err.msg;
+    } catch (const NetcdfError& err) {
+      progress.finish();
+      std::cerr << "vorlax: " << err.what() << '\n';
+      status = EXIT_WRITE_FAILED;
+      write_failed = true;
+      run_status = std::string("vorlax: ") + err.what();
+    } catch (const std::exception& err) {
+      progress.finish();
+      std::cerr << "vorlax: " << err.what() << '\n';
+      status = EXIT_INPUT_ERROR;
+      run_status = std::string("vorlax: ") + err.what();
+    }
+    try {
+      f.close_outputs();
+    } catch (const WriteError& err) {
+      if (!write_failed) std::cerr << err.msg << '\n';
+      status = EXIT_WRITE_FAILED;
+      write_failed = true;
+    }
+  }
+  if (!recorder) return status;
+
+  try {
+    recorder->finish(run_status);
+  } catch (const NetcdfError& err) {
+    if (!write_failed) std::cerr << "vorlax: " << err.what() << '\n';
+    status = EXIT_WRITE_FAILED;
+    write_failed = true;
+  }
+  // A run without an output time leaves no netCDF file, also not an old one.
+  if (recorder->times_written() == 0) {
+    std::error_code ec;
+    fs::remove(nc, ec);
+  }
+  return status;
+}
+
 int run_case(const std::string& arg, const std::string& command, const RunSettings& settings) {
   std::string start;
   if (!settings.start.empty()) {
@@ -174,83 +254,14 @@ int run_case(const std::string& arg, const std::string& command, const RunSettin
 
   RunDescription run{plan.name,         plan.input_shown,     slurp(run_dir / "infile"), command, start,
                      settings.float32,  settings.institution, settings.references};
-  NetcdfRecorder recorder(plan.nc, run);
-  Progress progress(std::cerr, isatty(STDERR_FILENO) == 1);
-  InterruptCheck interrupt;
-  BothObservers recorded(recorder, progress);
-  BothObservers observer(recorded, interrupt);
-  const InterruptHandlers handlers;
 
   // The engine opens infile and writes its files in the working folder.
   if (chdir(run_dir.c_str()) != 0) {
     std::cerr << "vorlax: cannot enter " << run_dir.string() << ": " << std::strerror(errno) << '\n';
     return EXIT_INPUT_ERROR;
   }
-
-  int status = 0;
-  std::string run_status = RUN_STATUS_COMPLETED;
-  bool write_failed = false;  // one line on standard error for the first failed write only
   StatePtr s = new_state();
-  {
-    RunFiles f;
-    try {
-      VORLAX_RUNUP(*s, f, &observer);
-      progress.finish();
-    } catch (const Stop& stop) {
-      progress.finish();
-      std::cout << stop.msg << std::flush;
-      status = exit_status(stop);
-      run_status = stop.msg;
-    } catch (const InputError& err) {
-      progress.finish();
-      std::cerr << err.msg << '\n';
-      status = EXIT_INPUT_ERROR;
-      run_status = err.msg;
-    } catch (const Interrupted& i) {
-      progress.finish();
-      std::cerr << "vorlax: interrupted by " << signal_name(i.sig) << " at model time " << s->TIME
-                << " s; the files hold the output times so far\n";
-      status = 128 + i.sig;
-      run_status = "interrupted by " + signal_name(i.sig);
-    } catch (const WriteError& err) {
-      progress.finish();
-      std::cerr << err.msg << '\n';
-      status = EXIT_WRITE_FAILED;
-      write_failed = true;
-      run_status = err.msg;
-    } catch (const NetcdfError& err) {
-      progress.finish();
-      std::cerr << "vorlax: " << err.what() << '\n';
-      status = EXIT_WRITE_FAILED;
-      write_failed = true;
-      run_status = std::string("vorlax: ") + err.what();
-    } catch (const std::exception& err) {
-      progress.finish();
-      std::cerr << "vorlax: " << err.what() << '\n';
-      status = EXIT_INPUT_ERROR;
-      run_status = std::string("vorlax: ") + err.what();
-    }
-    try {
-      f.close_outputs();
-    } catch (const WriteError& err) {
-      if (!write_failed) std::cerr << err.msg << '\n';
-      status = EXIT_WRITE_FAILED;
-      write_failed = true;
-    }
-  }
-
-  try {
-    recorder.finish(run_status);
-  } catch (const NetcdfError& err) {
-    if (!write_failed) std::cerr << "vorlax: " << err.what() << '\n';
-    status = EXIT_WRITE_FAILED;
-    write_failed = true;
-  }
-  // A run without an output time leaves no netCDF file, also not an old one.
-  if (recorder.times_written() == 0) {
-    std::error_code ec;
-    fs::remove(plan.nc, ec);
-  }
+  int status = run_engine(*s, settings.netcdf ? plan.nc : fs::path(), run, isatty(STDERR_FILENO) == 1, true);
 
   if (scratch) {
     if (chdir(plan.out_dir.c_str()) != 0) {
@@ -265,7 +276,79 @@ int run_case(const std::string& arg, const std::string& command, const RunSettin
       if (status == 0) status = EXIT_WRITE_FAILED;
     }
   }
+  if (status == 0 && !settings.summary_row.empty()) {
+    std::ofstream row(settings.summary_row, std::ios::binary);
+    row << storm_csv_header() << '\n' << storm_csv_values(*s) << '\n';
+    if (!row) {
+      std::cerr << "vorlax: cannot write " << settings.summary_row.string() << '\n';
+      status = EXIT_INPUT_ERROR;
+    }
+  }
+  if (status == 0 && settings.table) std::cout << storm_table(*s) << std::flush;
   return status;
+}
+
+
+int run_batch_case(const BatchCase& job) {
+  RunDescription run;
+  run.case_name = job.case_name;
+  run.input_file = job.input_shown;
+  run.infile_text = slurp("infile");
+  run.command = job.command;
+  StatePtr s = new_state();
+  const int status = run_engine(*s, job.netcdf, run, false, false);
+  if (status == 0 && !job.summary.empty()) {
+    std::ofstream row(job.summary, std::ios::binary);
+    row << storm_csv_values(*s) << '\n';
+  }
+  return status;
+}
+
+std::string storm_table(const ModelState& s) {
+  const StormStats& r = s.SUMMARY.RUN;
+  const ProfileChange& c = s.SUMMARY.PROF;
+  // a fixed bottom without overtopping has nothing to sum up
+  if (r.NRUN == 0 && !(s.IPROFL == 1 && s.SUMMARY.NSTEP > 0)) return "";
+  char b[256];
+  std::string t;
+  std::snprintf(b, sizeof b, "\nStorm summary, whole run (%.1f s)\n", r.SPAN);
+  t += b;
+  if (r.NRUN > 0) {
+    std::snprintf(b, sizeof b, "  largest R2P              %12.4f m above Z=0, %.4f m above SWL\n", r.R2PMAX,
+                  r.R2PSWL);
+    t += b;
+    std::snprintf(b, sizeof b, "  %-6s %12s %9s %12s %9s %14s\n", "rate", "peak m*m/s", "l/s/m", "mean m*m/s", "l/s/m",
+                  "volume m3/m");
+    t += b;
+    const struct { const char* name; double peak, volume; } rates[] = {
+        {"QOTF", r.QOTFMAX, r.VOTF}, {"QP", r.QPMAX, r.VP}, {"QO", r.QOMAX, r.VO}};
+    for (const auto& q : rates) {
+      const double mean = storm_mean(q.volume, r.SPAN);
+      std::snprintf(b, sizeof b, "  %-6s %12.6f %9.3f %12.6f %9.3f %14.4f\n", q.name, q.peak, q.peak * 1000.0, mean,
+                    mean * 1000.0, q.volume);
+      t += b;
+    }
+  }
+  if (s.IPROFL == 1 && s.SUMMARY.NSTEP > 0) {
+    std::snprintf(b, sizeof b, "  eroded (m3/m)            %12.4f above SWL %.4f m, %.4f below\n", c.EROUP, c.SWLREF,
+                  c.ERODN);
+    t += b;
+    std::snprintf(b, sizeof b, "  deposited (m3/m)         %12.4f above, %.4f below\n", c.DEPUP, c.DEPDN);
+    t += b;
+    std::snprintf(b, sizeof b, "  crest lowering (m)       %12.4f\n", c.CREST0 - c.CREST);
+    t += b;
+    if (c.ISHORE0 == 1 && c.ISHORE == 1) {
+      std::snprintf(b, sizeof b, "  shoreline change (m)     %12.4f from x = %.2f m, positive landward\n",
+                    c.XSHORE - c.XSHORE0, c.XSHORE0);
+      t += b;
+    }
+    if (c.ITOE0 == 1 && c.ITOE == 1) {
+      std::snprintf(b, sizeof b, "  dune toe change (m)      %12.4f from x = %.2f m, positive landward\n",
+                    c.XTOE - c.XTOE0, c.XTOE0);
+      t += b;
+    }
+  }
+  return t;
 }
 
 void add_run_command(CLI::App& app) {
@@ -290,7 +373,18 @@ void add_run_command(CLI::App& app) {
   run->add_flag("--float32", settings->float32, "store the node arrays in single precision (half the size)");
   run->add_option("--institution", settings->institution, "institution attribute of the netCDF file");
   run->add_option("--references", settings->references, "references attribute of the netCDF file");
-  run->callback([case_arg, settings]() {
+  auto no_table = std::make_shared<bool>(false);
+  auto no_netcdf = std::make_shared<bool>(false);
+  auto row = std::make_shared<std::string>();
+  run->add_flag("--no-table", *no_table, "Do not print the storm summary table at the end of a completed run");
+  run->add_flag("--no-netcdf", *no_netcdf, "Write no netCDF file (an old one stays as it is)");
+  run->add_option("--summary-row", *row,
+                  "After a completed run write the storm summary to this file: the header of the value columns "
+                  "of summary.csv, then the whole run's values");
+  run->callback([case_arg, settings, no_table, no_netcdf, row]() {
+    settings->table = !*no_table;
+    settings->netcdf = !*no_netcdf;
+    if (!row->empty()) settings->summary_row = fs::absolute(*row);
     std::string command = "vorlax run " + *case_arg;
     if (!settings->start.empty()) command += " --start " + settings->start;
     if (settings->float32) command += " --float32";

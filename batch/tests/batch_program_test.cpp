@@ -149,6 +149,9 @@ TEST_F(BatchProgram, TargetNamesFollowThePrefixRules) {
   write("infileList", "case1\r\na_b_infile\nabcdefghij_infile\nabcdefghijk_infile  and more\n");
 
   const Result r = run();
+  EXPECT_EQ(r.err,
+            "VORLAX_Batch: infileList line 3: name longer than 12 columns: abcdefghij_infile, read as abcdefghij_i\n"
+            "VORLAX_Batch: infileList line 4: name longer than 12 columns: abcdefghijk_infile, read as abcdefghijk_\n");
   EXPECT_EQ(r.out, " fake: NONE\n fake: AB\n fake: J\n fake: K\n Done!\n");
   EXPECT_EQ(files(), with_list({"_infile", "_ODOC", "_OBPROF", "_OSETUP",
                                 "a_infile", "a_ODOC", "a_OBPROF", "a_OSETUP",
@@ -206,7 +209,7 @@ TEST_F(BatchProgram, MissingModelFailsEachRunAndAtMost10000CasesRun) {
   for (int k = 1; k < 10000; ++k) {
     list += 'n';
     list += std::to_string(k);
-    list += '\n';
+    list += "_\n";  // a prefix of its own
   }
   list += "p_in\nq_in\n";
   write("infileList", list);
@@ -219,6 +222,33 @@ TEST_F(BatchProgram, MissingModelFailsEachRunAndAtMost10000CasesRun) {
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 10000);  // one note per case
   EXPECT_EQ(files(), with_list({"p_infile", "q_in"}));
   EXPECT_EQ(read("p_infile"), "P\n");
+}
+
+// Three case files with one prefix: before this check each was renamed onto
+// storm_infile in turn and only the last one was left.
+TEST_F(BatchProgram, ListWithOnePrefixTwiceIsRefusedAndNothingMoves) {
+  install_model(FAKE_RUNUP_EXE, bin());
+  write("storm_1.txt", "ONE\n");
+  write("storm_2.txt", "TWO\n");
+  write("storm_3.txt", "THREE\n");
+  write("other_infile", "OTHER\n");
+  write("infile", "STALE\n");
+  write("infileList", "other_infile\nstorm_1.txt\nstorm_2.txt\nstorm_3.txt\n");
+  const std::set<std::string> before = files();
+
+  const Result r = run();
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "VORLAX_Batch: infileList: lines 2 (storm_1.txt) and 3 (storm_2.txt) would both use storm_infile; "
+            "each case needs a prefix of its own: nothing was run\n");
+  EXPECT_FALSE(fs::exists(runs()));  // no model ran
+  EXPECT_EQ(files(), before);
+  EXPECT_EQ(read("storm_1.txt"), "ONE\n");
+  EXPECT_EQ(read("storm_2.txt"), "TWO\n");
+  EXPECT_EQ(read("storm_3.txt"), "THREE\n");
+  EXPECT_EQ(read("other_infile"), "OTHER\n");
+  EXPECT_EQ(read("infile"), "STALE\n");
 }
 
 TEST_F(BatchProgram, ListThatCannotBeReadEndsWithAnError) {

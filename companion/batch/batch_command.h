@@ -5,9 +5,13 @@ namespace CLI {
 class App;
 }
 
-// Adds `batch [--jobs N] infileList` to the program's command line. Its
-// callback runs the parallel batch (companion/batch/parallel_batch.h); a
+#include "companion/batch/parallel_batch.h"
+
+// Adds `batch [--jobs N] [--names prefix|stem] [--netcdf] [--summary FILE]
+// infileList` to the program's command line. Its callback runs the parallel
+// batch (companion/batch/parallel_batch.h), each case in `engine` when given
+// (the companion program's own), else in the model program VORLAX_Runup; a
 // non-zero batch status is thrown as CLI::RuntimeError(status), which
 // CLI11_PARSE (App::exit) turns into the program's exit status without a
 // message.
-void add_batch_command(CLI::App& app);
+void add_batch_command(CLI::App& app, CaseEngine engine = nullptr);

@@ -27,6 +27,7 @@
 #include <system_error>
 
 #include "batch/program_path.h"
+#include "companion/storm_values.h"
 #include "model/state/stop.h"
 
 extern char** environ;
@@ -114,16 +115,51 @@ struct Case {
   pid_t pid = 0;
   Outcome outcome = Outcome::Pending;
   bool settled = false;            // outcome final, console text read
+  std::string warning;             // the runner's note on the list line, shown before the rest
   std::string note;                // the runner's own message about the case
   std::string console_out, console_err;
+  int exit_status = -1;            // the model's (128 + signal after a crash); -1: not started or lost
+  std::chrono::steady_clock::time_point started{};
+  double seconds = 0.0;            // wall time of the model
+  std::string values;              // storm summary row of a completed case
 };
+
+constexpr const char* PRIVATE_NC = "case.nc";        // a case's netCDF file in its private folder
+constexpr const char* PRIVATE_ROW = "summary.row";   // its storm summary row there
+
+const char* outcome_word(Outcome o) {
+  switch (o) {
+    case Outcome::Completed: return "completed";
+    case Outcome::Stopped: return "stopped";
+    case Outcome::Halted: return "stopped during the computation";
+    case Outcome::Failed: return "failed";
+    case Outcome::NotRun: return "not run";
+    case Outcome::Pending: break;
+  }
+  return "pending";
+}
+
+// A field of summary.csv, quoted when it holds a comma, a quote or a line end.
+std::string csv_field(const std::string& text) {
+  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+  std::string q = "\"";
+  for (char ch : text) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+  return q + '"';
+}
+
+std::string clock_text(double seconds) {
+  const long s = static_cast<long>(seconds + 0.5);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+  return buf;
+}
 
 class Batch {
  public:
   Batch(std::vector<PlannedCase> plan, fs::path folder, fs::path work, std::string model, int jobs,
-        std::ostream& out, std::ostream& err)
+        const BatchOptions& options, std::ostream& out, std::ostream& err)
       : folder_(std::move(folder)), work_(std::move(work)), model_(std::move(model)), jobs_(jobs),
-        out_(out), err_(err) {
+        options_(options), out_(out), err_(err), t0_(std::chrono::steady_clock::now()) {
     cases_.reserve(plan.size());
     for (auto& p : plan) {
       Case c;
@@ -139,6 +175,9 @@ class Batch {
     for (std::size_t i = 0; i < cases_.size(); ++i) {
       Case& c = cases_[i];
       const std::string label = case_label(c);
+      if (!c.plan.cut_from.empty())
+        c.warning = label + ": " + cut_name_note(c.plan.cut_from, c.plan.files.input) +
+                    " (--names stem reads whole lines)";
       switch (c.plan.source) {
         case CaseSource::Missing:
           fail(i, label + ": no such case file; nothing written under its names");
@@ -201,6 +240,25 @@ class Batch {
   }
   int cases() const { return static_cast<int>(cases_.size()); }
 
+  // summary.csv: one row per case in list order.
+  std::string summary_csv(const std::string& header, const std::string& blanks) const {
+    std::string text = "name,status,exit_status,wall_time_s," + header + "\n";
+    char secs[32];
+    for (const Case& c : cases_) {
+      text += csv_field(c.plan.files.input) + ',' + outcome_word(c.outcome) + ',';
+      if (c.exit_status >= 0) text += std::to_string(c.exit_status);
+      text += ',';
+      if (c.exit_status >= 0) {
+        std::snprintf(secs, sizeof secs, "%.3f", c.seconds);
+        text += secs;
+      }
+      text += ',';
+      text += c.values.empty() ? blanks : c.values;
+      text += '\n';
+    }
+    return text;
+  }
+
  private:
   static std::string case_label(const Case& c) {
     return "line " + std::to_string(c.plan.line) + " (" + c.plan.files.input + ")";
@@ -223,6 +281,11 @@ class Batch {
 
   void start(std::size_t i) {
     Case& c = cases_[i];
+    c.started = std::chrono::steady_clock::now();
+    if (options_.engine != nullptr) {
+      start_engine(i);
+      return;
+    }
     const std::string out_file = (work_ / (std::to_string(c.plan.line) + ".out")).string();
     const std::string err_file = (work_ / (std::to_string(c.plan.line) + ".err")).string();
     const std::string dir = c.dir.string();
@@ -260,6 +323,55 @@ class Batch {
     running_[pid] = i;
   }
 
+  // The companion program's engine in a child of this process: no program
+  // to load, the same engine as VORLAX_Runup.
+  void start_engine(std::size_t i) {
+    Case& c = cases_[i];
+    const std::string out_file = (work_ / (std::to_string(c.plan.line) + ".out")).string();
+    const std::string err_file = (work_ / (std::to_string(c.plan.line) + ".err")).string();
+    BatchCase job;
+    job.case_name = options_.names == CaseNames::Stem ? c.plan.stem : c.plan.files.input;
+    job.input_shown = c.plan.files.input;
+    job.netcdf = options_.netcdf ? PRIVATE_NC : "";
+    job.summary = PRIVATE_ROW;
+    job.command = options_.command;
+    // nothing buffered may be written twice
+    out_ << std::flush;
+    err_ << std::flush;
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      sigset_t none;
+      sigemptyset(&none);
+      for (int sig : {SIGCHLD, SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      const int in = ::open("/dev/null", O_RDONLY);
+      const int o = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int e = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 ||
+          ::chdir(c.dir.c_str()) != 0)
+        ::_exit(EXIT_INPUT_ERROR);
+      int status = EXIT_INPUT_ERROR;
+      try {
+        status = options_.engine(job);
+      } catch (...) {
+      }
+      std::cout.flush();
+      std::cerr.flush();
+      std::fflush(nullptr);
+      ::_exit(status);
+    }
+    if (pid < 0) {
+      drop(i);
+      fail(i, case_label(c) + ": cannot start the engine: " + errno_text(errno) + "; nothing written under its names");
+      return;
+    }
+    c.pid = pid;
+    running_[pid] = i;
+  }
+
   // Collects the models that have ended (all of them, waiting, when `all`).
   void reap(bool all, const SignalGate& gate) {
     for (auto it = running_.begin(); it != running_.end();) {
@@ -278,9 +390,11 @@ class Batch {
 
   void ended(std::size_t i, int status, const SignalGate& gate) {
     Case& c = cases_[i];
+    c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - c.started).count();
     if (status >= 0 && WIFEXITED(status)) {
       // the model ended by itself: its files are moved as VORLAX_Batch moves them
       const int code = WEXITSTATUS(status);
+      c.exit_status = code;
       c.outcome = code == 0                          ? Outcome::Completed
                   : code == EXIT_STOPPED             ? Outcome::Stopped
                   : code == EXIT_COMPUTATION_STOPPED ? Outcome::Halted
@@ -295,6 +409,7 @@ class Batch {
     }
     drop(i);
     if (stopping_ || gate.pending_stop() != 0) return;  // ended by the stop request: reported as not run
+    if (status >= 0 && WIFSIGNALED(status)) c.exit_status = 128 + WTERMSIG(status);
     const std::string how =
         status >= 0 && WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status)) : "was lost";
     fail(i, case_label(c) + ": " + MODEL_PROGRAM + " " + how + "; its files were dropped");
@@ -331,29 +446,41 @@ class Batch {
   }
 
   // In the order of VORLAX_Batch: the input to its _infile name (the listed
-  // name removed when that differs), then the model's three files. A file
-  // the model did not write leaves its target as it was.
+  // name removed when that differs), then the model's three files, then the
+  // netCDF file. A model file the case did not write leaves its target as it
+  // was; without a netCDF file of the case an old one is removed, as
+  // `vorlax run` does.
   void move_into_place(std::size_t i) {
     Case& c = cases_[i];
     const CaseFiles& f = c.plan.files;
-    const std::string* targets[] = {&f.infile, &f.ODOC, &f.OBPROF, &f.OSETUP};
+    const std::pair<const char*, const std::string*> moves[] = {
+        {"infile", &f.infile}, {"ODOC", &f.ODOC}, {"OBPROF", &f.OBPROF}, {"OSETUP", &f.OSETUP},
+        {PRIVATE_NC, &c.plan.nc}};
     std::string trouble;
-    for (int k = 0; k < 4; ++k) {
-      const fs::path from = c.dir / MODEL_FILES[k];
-      if (::access(from.c_str(), F_OK) != 0) continue;
-      if (std::rename(from.c_str(), (folder_ / *targets[k]).c_str()) != 0) {
-        trouble += " " + *targets[k] + ": " + errno_text(errno) + ";";
+    for (const auto& [file, target] : moves) {
+      if (target->empty()) continue;
+      const fs::path from = c.dir / file;
+      const fs::path to = folder_ / *target;
+      if (::access(from.c_str(), F_OK) != 0) {
+        if (target == &c.plan.nc) ::unlink(to.c_str());
+        continue;
+      }
+      if (std::rename(from.c_str(), to.c_str()) != 0) {
+        trouble += " " + *target + ": " + errno_text(errno) + ";";
         continue;
       }
       // the listed file was moved away; removed only once its content is safe
-      if (k == 0 && f.input != f.infile) ::unlink((folder_ / f.input).c_str());
+      if (target == &f.infile && f.input != f.infile) ::unlink((folder_ / f.input).c_str());
     }
     if (!trouble.empty()) {
       c.outcome = Outcome::Failed;
       c.note = case_label(c) + ": cannot move into place:" + trouble;
     }
+    if (c.outcome == Outcome::Completed) c.values = first_line(slurp(c.dir / PRIVATE_ROW));
     settle(i, c.outcome);
   }
+
+  static std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
 
   // Signals the running models and waits for them; their files are dropped.
   void end_running(const SignalGate& gate) {
@@ -373,9 +500,28 @@ class Batch {
     c.outcome = o;
     c.settled = true;
     if (o == Outcome::NotRun) return;
+    ++done_;
+    if (options_.progress) show_progress(c);
     const std::string stem = std::to_string(c.plan.line);
     c.console_out = slurp(work_ / (stem + ".out"));
     c.console_err = slurp(work_ / (stem + ".err"));
+  }
+
+  void show_progress(const Case& c) {
+    const std::string name = options_.names == CaseNames::Stem ? c.plan.stem : c.plan.files.input;
+    const std::string what = c.outcome == Outcome::Stopped ? "stopped by an input check" : outcome_word(c.outcome);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0_).count();
+    int completed = 0, stopped = 0, failed = 0;
+    for (const Case& k : cases_) {
+      if (!k.settled) continue;
+      completed += k.outcome == Outcome::Completed ? 1 : 0;
+      stopped += k.outcome == Outcome::Stopped ? 1 : 0;
+      failed += k.outcome == Outcome::Failed ? 1 : 0;
+    }
+    err_ << progress_line(done_, cases(), name, what, c.exit_status >= 0 ? c.seconds : -1.0, completed, stopped,
+                          failed, elapsed)
+         << '\n'
+         << std::flush;
   }
 
   // Console texts in list order: a case's text is written once every earlier
@@ -385,6 +531,7 @@ class Batch {
       Case& c = cases_[emitted_++];
       if (!c.console_out.empty()) out_ << c.console_out << std::flush;
       if (!c.console_err.empty()) err_ << c.console_err;
+      if (!c.warning.empty()) err_ << "vorlax batch: " << c.warning << '\n';
       if (!c.note.empty()) err_ << "vorlax batch: " << c.note << '\n';
       err_ << std::flush;
       c.console_out.clear();
@@ -396,8 +543,11 @@ class Batch {
   fs::path folder_, work_;
   std::string model_;
   int jobs_;
+  const BatchOptions& options_;
   std::ostream& out_;
   std::ostream& err_;
+  std::chrono::steady_clock::time_point t0_;
+  int done_ = 0;  // cases settled with an outcome
   std::map<pid_t, std::size_t> running_;
   std::map<std::string, std::deque<std::size_t>> holders_;  // per name: unsettled cases touching it, in list order
   std::set<std::size_t> waiting_;                           // ended, to be moved into place
@@ -429,6 +579,20 @@ int available_cores() {
   return n > 0 ? static_cast<int>(n) : 1;
 }
 
+std::string progress_line(int done, int total, const std::string& name, const std::string& outcome,
+                          double case_seconds, int completed, int stopped, int failed, double elapsed) {
+  char buf[64];
+  std::string t = "[" + std::to_string(done) + "/" + std::to_string(total) + "] " + name + " " + outcome;
+  if (case_seconds >= 0.0) {
+    std::snprintf(buf, sizeof buf, " in %.1f s", case_seconds);
+    t += buf;
+  }
+  t += "; " + std::to_string(completed) + " completed, " + std::to_string(stopped) + " stopped, " +
+       std::to_string(failed) + " failed; elapsed " + clock_text(elapsed);
+  if (done > 0 && done < total) t += ", about " + clock_text(elapsed / done * (total - done)) + " left";
+  return t;
+}
+
 int run_parallel_batch(const BatchOptions& options, std::ostream& out, std::ostream& err) {
   const auto t0 = std::chrono::steady_clock::now();
   std::ifstream list(options.list);
@@ -438,23 +602,52 @@ int run_parallel_batch(const BatchOptions& options, std::ostream& out, std::ostr
   }
   std::error_code ec;
   const fs::path folder = fs::absolute(options.list, ec).parent_path();
-  const std::string model = find_model(options.model);
-  if (model.empty()) {
-    err << "vorlax batch: model program "
-        << (options.model.empty() ? std::string(MODEL_PROGRAM) + " not found beside this program nor on PATH"
-                                  : options.model + " is not an executable file")
-        << '\n';
-    return BATCH_CANNOT_START;
+  std::string model;
+  if (options.engine == nullptr) {
+    if (options.netcdf) {
+      err << "vorlax batch: --netcdf needs the engine of the vorlax program\n";
+      return BATCH_CANNOT_START;
+    }
+    model = find_model(options.model);
+    if (model.empty()) {
+      err << "vorlax batch: model program "
+          << (options.model.empty() ? std::string(MODEL_PROGRAM) + " not found beside this program nor on PATH"
+                                    : options.model + " is not an executable file")
+          << '\n';
+      return BATCH_CANNOT_START;
+    }
   }
   std::vector<PlannedCase> plan;
   try {
-    plan = plan_cases(list, [&](const std::string& name) {
+    const auto exists = [&](const std::string& name) {
       struct stat st {};
       return ::lstat((folder / name).c_str(), &st) == 0;
-    });
+    };
+    plan = options.names == CaseNames::Stem ? plan_stem_cases(list, exists, options.netcdf)
+                                            : plan_cases(list, exists, options.netcdf);
   } catch (const ListError& e) {
     err << "vorlax batch: " << options.list << ": " << e.msg << '\n';
     return BATCH_CANNOT_START;
+  }
+
+  // The whole list is checked before anything runs: cases that would write
+  // onto one another's files are refused, and so is a summary file among them.
+  const std::vector<ListedCase> check = listed_cases(plan);
+  if (const auto c = find_collision(check)) {
+    err << "vorlax batch: " << options.list << ": " << collision_text(*c) << "; each case needs "
+        << (options.names == CaseNames::Stem ? "a file stem" : "a prefix") << " of its own: nothing was run\n";
+    return BATCH_CANNOT_START;
+  }
+  const fs::path summary =
+      (options.summary.empty() ? folder / "summary.csv" : fs::absolute(options.summary, ec)).lexically_normal();
+  for (const ListedCase& c : check) {
+    for (const std::string& n : c.names) {
+      if ((folder / n).lexically_normal() == summary) {
+        err << "vorlax batch: " << options.list << ": line " << c.line << " (" << c.name << ") would use "
+            << summary.string() << ", the summary file: nothing was run\n";
+        return BATCH_CANNOT_START;
+      }
+    }
   }
 
   SignalGate gate;
@@ -468,9 +661,21 @@ int run_parallel_batch(const BatchOptions& options, std::ostream& out, std::ostr
   work.path = tmpl;
 
   const int jobs = options.jobs > 0 ? options.jobs : available_cores();
-  Batch batch(std::move(plan), folder, work.path, model, jobs, out, err);
+  Batch batch(std::move(plan), folder, work.path, model, jobs, options, out, err);
   batch.prepare();
   const int stop = batch.run(gate);
+
+  // summary.csv replaces an old one only once it is whole
+  bool summary_written = false;
+  {
+    const fs::path part = summary.parent_path() / ("." + summary.filename().string() + ".part");
+    std::ofstream csv(part, std::ios::binary);
+    csv << batch.summary_csv(companion::storm_csv_header(), companion::storm_csv_blanks());
+    csv.close();
+    summary_written = csv && std::rename(part.c_str(), summary.c_str()) == 0;
+    if (!summary_written) ::unlink(part.c_str());
+    if (!summary_written) err << "vorlax batch: cannot write " << summary.string() << ": " << errno_text(errno) << '\n';
+  }
   work.remove();
 
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -484,6 +689,7 @@ int run_parallel_batch(const BatchOptions& options, std::ostream& out, std::ostr
   out << "; wall time " << std::fixed << std::setprecision(2) << wall << " s" << std::defaultfloat << '\n'
       << std::flush;
   if (stop != 0) return 128 + stop;
+  if (!summary_written) return BATCH_SOME_NOT_COMPLETED;
   return completed == batch.cases() ? BATCH_ALL_COMPLETED : BATCH_SOME_NOT_COMPLETED;
 }
 

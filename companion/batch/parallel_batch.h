@@ -6,10 +6,14 @@
 // list is first played through on names only, to find the content each case
 // would run on when the sequential runner reached its line (plan_cases). Every
 // case then runs in its own folder under .vorlax-batch-XXXXXX next to the
-// list, and when it has ended its files are renamed into place. Two cases that
-// write or remove a common name are moved into place in list order, so the
-// later listed case wins as it does sequentially; cases without common names
-// are moved as soon as they end.
+// list, and when it has ended its files are renamed into place. As with
+// VORLAX_Batch, the whole list is checked before anything runs: different
+// case names that would use a common name refuse the list. The same case
+// listed twice writes common names: such cases are moved into place in list
+// order, so the later listed case wins as it does sequentially; cases without
+// common names are moved as soon as they end. With the companion program the
+// cases run in its engine, in a forked child, which also gives each case's
+// netCDF file and storm summary row for summary.csv.
 //
 // Where the two runners differ (both on lists VORLAX_Batch handles silently):
 // - a case whose file is missing is a failed case that writes nothing under
@@ -31,6 +35,13 @@
 
 #include "batch/batch_runner.h"
 
+// How result files are named.
+enum class CaseNames {
+  Prefix,  // VORLAX_Batch's names: columns 1-12, <prefix>_infile, <prefix>_ODOC, ...
+  Stem,    // the whole line names the case file F/X.ext, which stays; results
+           // F/X_ODOC, F/X_OBPROF, F/X_OSETUP (and F/X.nc), as `vorlax run`
+};
+
 // What a case's line finds under its file name when the sequential runner
 // reaches it.
 enum class CaseSource {
@@ -41,7 +52,10 @@ enum class CaseSource {
 
 struct PlannedCase {
   int line = 0;  // 1-based line of the list
-  CaseFiles files;
+  CaseFiles files;     // Stem: input is the listed file and infile is empty (the file stays)
+  std::string stem;    // Stem: X of F/X.ext
+  std::string nc;      // netCDF target; empty without netCDF files
+  std::string cut_from;  // Prefix: the whole name when it ran past column 12
   CaseSource source = CaseSource::Missing;
   std::string from;   // File: the name that held the content before the batch
   int result_of = 0;  // EarlierResult: the line whose case wrote the file
@@ -50,15 +64,25 @@ struct PlannedCase {
 // Reads up to MAX_CASES lines of `list` and plays the sequential runner
 // through on names: a case moves its file away (to its _infile name) and
 // writes its result names. `exists` tells whether a name (relative to the
-// list's folder) exists before the batch. Throws ListError if the list
-// cannot be read to its end.
+// list's folder) exists before the batch. With `netcdf` each case also
+// writes <prefix>.nc ("_.nc" for the empty prefix). Throws ListError if the
+// list cannot be read to its end.
 std::vector<PlannedCase> plan_cases(std::istream& list,
-                                    const std::function<bool(const std::string&)>& exists);
+                                    const std::function<bool(const std::string&)>& exists, bool netcdf = false);
+
+// The same for a list of whole file names (CaseNames::Stem): every line that
+// is not blank is a case (trailing blanks and a carriage return removed), the
+// case file is read where it is, and no line limit applies.
+std::vector<PlannedCase> plan_stem_cases(std::istream& list,
+                                         const std::function<bool(const std::string&)>& exists, bool netcdf);
 
 // The names a case's results replace or remove when moved into place: its
-// four target names, and its file name when that differs from the _infile
-// target (the file is moved away). No duplicates.
+// target names (netCDF file included), and its file name when it is moved
+// away to a differing _infile target. No duplicates.
 std::vector<std::string> names_touched(const PlannedCase& c);
+
+// The whole-list check: every name a case reads, writes or removes.
+std::vector<ListedCase> listed_cases(const std::vector<PlannedCase>& plan);
 
 // Exit statuses of a batch.
 inline constexpr int BATCH_ALL_COMPLETED = 0;
@@ -66,15 +90,41 @@ inline constexpr int BATCH_SOME_NOT_COMPLETED = 1;  // a case stopped or failed
 inline constexpr int BATCH_CANNOT_START = 2;        // list unreadable, no model, no folder
 // an interrupted batch returns 128 + the signal number (130 for SIGINT)
 
+// One case run by the companion program's engine, in a child process whose
+// working folder is the case's private folder holding its infile.
+struct BatchCase {
+  std::string case_name;    // for the netCDF title
+  std::string input_shown;  // the case file as the list names it
+  std::string netcdf;       // netCDF file to write there; empty: none
+  std::string summary;      // file for the storm summary row of a completed run; empty: none
+  std::string command;      // for the netCDF history
+};
+using CaseEngine = int (*)(const BatchCase&);  // returns the model's exit status
+
 struct BatchOptions {
   std::string list;   // the list file; its folder holds the cases and the results
   int jobs = 0;       // cases run at once; 0: one per core this process may use
   std::string model;  // model program; empty: VORLAX_Runup beside the running
-                      // program, else on PATH
+                      // program, else on PATH (used without an engine)
+  CaseEngine engine = nullptr;  // when set, cases run in this engine instead of a model program
+  CaseNames names = CaseNames::Prefix;
+  bool netcdf = false;   // each case's netCDF file beside its results (needs the engine)
+  std::string summary;   // summary.csv; empty: summary.csv in the list's folder
+  bool progress = false; // one line per finished case on `err` (set for a terminal)
+  std::string command;   // the batch's command line, for the netCDF history
 };
 
+// The text of one progress line: "[17/1000] storm_017 completed in 2.1 s; ..."
+// with the counts so far, the elapsed time and an estimate of the time left.
+std::string progress_line(int done, int total, const std::string& name, const std::string& outcome,
+                          double case_seconds, int completed, int stopped, int failed, double elapsed);
+
 // Runs the batch; the cases' console texts go to `out` and `err` in list
-// order, followed by one summary line on `out`. SIGINT, SIGTERM and SIGHUP
+// order, followed by one summary line on `out`; summary.csv gets one row per
+// case in list order. Before anything runs the whole list is checked: two
+// different case names with a common result name (or the summary file among
+// them) refuse the batch with one line on `err` (BATCH_CANNOT_START),
+// nothing moved. SIGINT, SIGTERM and SIGHUP
 // end it cleanly: running models are signalled and waited for, nothing more
 // is moved into place and the private folders are removed.
 int run_parallel_batch(const BatchOptions& options, std::ostream& out, std::ostream& err);

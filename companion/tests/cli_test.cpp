@@ -40,7 +40,11 @@ INSTANTIATE_TEST_SUITE_P(Subcommands, Help,
                          ::testing::Values(HelpCase{"program", "--help", {"run", "plot", "batch", "check"}},
                                            HelpCase{"check", "check --help", {"FILE", "decimal point", "Exit status"}},
                                            HelpCase{"run", "run --help", {"CASE", "infile", "netCDF"}},
-                                           HelpCase{"plot", "plot --help", {"FILE", "--output"}}),
+                                           HelpCase{"plot", "plot --help", {"FILE", "--output"}},
+                                           HelpCase{"batch", "batch --help",
+                                                    {"--names", "--netcdf", "--summary", "--jobs", "infileList"}},
+                                           HelpCase{"run_outputs", "run --help",
+                                                    {"--no-table", "--no-netcdf", "--summary-row"}}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(CommandLine, WithoutSubcommandFails) {

@@ -105,7 +105,12 @@ class EngineCase : public ::testing::TestWithParam<const char*> {};
 TEST_P(EngineCase, WritesTheModelFilesByteForByte) {
   const CaseRun& r = case_run(GetParam());
   EXPECT_EQ(r.mine_result.status, r.ref_result.status);
-  EXPECT_EQ(r.mine_result.out, r.ref_result.out);
+  // the model's console text, then the storm summary table of a completed run
+  const std::string& out = r.mine_result.out;
+  EXPECT_EQ(out.substr(0, r.ref_result.out.size()), r.ref_result.out);
+  const std::string table = out.substr(std::min(out.size(), r.ref_result.out.size()));
+  // (none for a fixed bottom without overtopping: nothing to sum up)
+  EXPECT_TRUE(table.empty() || table.rfind("\nStorm summary, whole run (", 0) == 0) << table;
   EXPECT_EQ(r.mine_result.err, "");
   for (const char* name : OUTPUTS) {
     ASSERT_TRUE(fs::exists(r.mine / name)) << name;

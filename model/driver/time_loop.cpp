@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "model/driver/storm_summary.h"
 #include "model/driver/vorlax_runup.h"
 #include "model/format/fixed_format.h"
 #include "model/hydro/hydro.h"
@@ -317,6 +318,7 @@ int time_step(ModelState& s, Channels& f, int IREC, RunObserver* observer) {
   } else {
     s.DTSTEP = 0.0;
   }
+  STORM_SUMMARY(s, IREC);
   if (s.TIME == 0.0 || LAST == 1) {
     REPORT(s, f.ODOC, f.OBPROF, f.OSETUP, IREC, ITEQO, flag);
     f.check_outputs();

@@ -8,6 +8,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "model/state/storm_summary.h"
+
 inline constexpr int NN = 200000;      // node capacity; node j is element [j], [0] unused
 inline constexpr int NB = 30000;       // input points and per-record entries
 inline constexpr int MAXITE = 30;      // corrector iterations at one node of the landward march
@@ -238,6 +240,10 @@ struct ModelState {
   double STABNMO;  // stability number Nmo
   NodeArray ZB0;   // bottom at TIME = 0 for the stone damage
   NodeArray EDEP;  // erosion depth (m)
+
+  // --- storm summary (STORM_SUMMARY, after every time step) ---
+  StormSummary SUMMARY;
+  NodeArray ZBSTART;  // bottom at the start of the run (m), IPROFL=1
 
   // --- scratch for smoothing in place ---
   NodeArray SCRATCH;

@@ -2,7 +2,9 @@
 // with the real model, interruption by signals, where the model is found,
 // and the command line.
 #include <gtest/gtest.h>
+#include <pty.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -35,6 +37,13 @@ TEST_P(SameAsSequential, EveryFileByteForByte) {
   const Finished par = run_program(argv, parallel.path());
   EXPECT_EQ(par.status, 1) << "a case stopped and one is missing\n" << par.err;
 
+  // one row per list line in list order; summary.csv is the only file more
+  const std::string csv = slurp(parallel / "summary.csv");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 17);
+  EXPECT_NE(csv.find("\npb_infile,completed,0,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\nangle_infile,stopped,1,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\ngone_infile,failed,,,"), std::string::npos) << csv;
+  fs::remove(parallel / "summary.csv");
   EXPECT_EQ(folder_differences(sequential.path(), parallel.path()), "");
   const auto want = snapshot(sequential.path());
   EXPECT_EQ(want.count("abcdefghij_infil"), 1u);  // the 16-character names are there
@@ -42,7 +51,7 @@ TEST_P(SameAsSequential, EveryFileByteForByte) {
 
   // the stopping case's message is on the console as with VORLAX_Batch
   EXPECT_NE(par.out.find("Incident Wave Angle="), std::string::npos) << par.out;
-  EXPECT_NE(par.out.find("vorlax batch: 17 cases: 15 completed, 1 stopped by an input check, 1 failed; wall time"),
+  EXPECT_NE(par.out.find("vorlax batch: 16 cases: 14 completed, 1 stopped by an input check, 1 failed; wall time"),
             std::string::npos)
       << par.out;
 }
@@ -94,7 +103,12 @@ TEST_P(Interrupted, EndsTheModelsAndLeavesOnlyWholeCases) {
   const Finished f = batch.wait();
   EXPECT_EQ(f.status, 128 + GetParam().sig);
 
-  const auto files = snapshot(work());
+  auto files = snapshot(work());
+  // the summary says how far the batch came
+  const std::string csv = files["summary.csv"];
+  EXPECT_NE(csv.find("\nh_infile,not run,,,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\nd_infile,completed,0,"), std::string::npos) << csv;
+  files.erase("summary.csv");
   EXPECT_EQ(files, (std::map<std::string, std::string>{{"infileList", "h_infile\nd_infile\nk_infile\n"},
                                                        {"h_infile", "hang\n"},
                                                        {"k_infile", "hang\n"},
@@ -143,8 +157,13 @@ TEST_F(BatchProgram, TellsStopsAndWriteFailuresApart) {
   ASSERT_EQ(seq.status, 0) << seq.err;
   const Finished par = run_program({"/bin/bash", "-c", limited, exe(), "batch", "--jobs", "4", "infileList"}, work());
   EXPECT_EQ(par.status, 1) << par.err;
+  const std::string summary = slurp(work() / "summary.csv");  // not a file VORLAX_Batch writes
+  fs::remove(work() / "summary.csv");
   EXPECT_EQ(folder_differences(sequential.path(), work()), "");
   EXPECT_TRUE(fs::exists(work() / "big_OSETUP"));  // moved as far as it was written
+  for (const char* row : {"\nok_infile,completed,0,", "\nangle_infile,stopped,1,",
+                          "\ndry_infile,stopped during the computation,4,", "\nbig_infile,failed,3,"})
+    EXPECT_NE(summary.find(row), std::string::npos) << row << " not in\n" << summary;
 
   EXPECT_NE(par.out.find("vorlax batch: 4 cases: 1 completed, 1 stopped by an input check, 1 stopped during the "
                          "computation, 1 failed; wall time"),
@@ -159,6 +178,63 @@ TEST_F(BatchProgram, TellsStopsAndWriteFailuresApart) {
                            "written\n"})
     EXPECT_NE(par.err.find(note), std::string::npos) << note << " missing in\n" << par.err;
   EXPECT_EQ(par.err.find("line 1 (ok_infile)"), std::string::npos) << par.err;
+}
+
+// Everything a program writes to a pseudo-terminal (standard output and
+// error both), until it ends.
+Finished run_on_terminal(const std::vector<std::string>& argv, const fs::path& cwd) {
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  Finished f;
+  char buf[4096];
+  while (true) {
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n > 0) {
+      f.out.append(buf, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;  // EIO once the program has closed the terminal
+  }
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  ::close(master);
+  f.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return f;
+}
+
+TEST_F(BatchProgram, ProgressLinesOnATerminalOnly) {
+  model_beside();
+  spit(work() / "a_infile", "run\n");
+  spit(work() / "b_infile", "stop\n");
+  spit(work() / "c_infile", "sleep 100\n");
+  spit(work() / "infileList", "a_infile\nb_infile\nc_infile\ngone_x\n");
+  const Finished tty = run_on_terminal({exe(), "batch", "--jobs", "2", "infileList"}, work());
+  EXPECT_EQ(tty.status, 1);
+  for (const char* want : {"] a_infile completed in ", "] b_infile stopped by an input check in ",
+                           "] c_infile completed in ", "] gone_x failed; ", "[4/4] ", " left\r\n",
+                           "; 2 completed, 1 stopped, 1 failed; elapsed 0:00:0"})
+    EXPECT_NE(tty.out.find(want), std::string::npos) << want << " not in\n" << tty.out;
+  EXPECT_EQ(tty.out.find("[5/"), std::string::npos) << tty.out;
+
+  // on a pipe (files here) only the summary line
+  for (const char* n : {"a_ODOC", "b_ODOC", "c_ODOC"}) fs::remove(work() / n);
+  const Finished pipe = run_program({exe(), "batch", "--jobs", "2", "infileList"}, work());
+  EXPECT_EQ(pipe.status, 1);
+  EXPECT_EQ(pipe.err.find("[1/4]"), std::string::npos) << pipe.err;
+  EXPECT_EQ(pipe.out.substr(pipe.out.find("vorlax batch:")).rfind("vorlax batch: 4 cases: 2 completed", 0), 0u)
+      << pipe.out;
 }
 
 TEST_F(BatchProgram, FindsTheModelOnPathWhenNotBesideIt) {

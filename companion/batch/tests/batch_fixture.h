@@ -163,8 +163,8 @@ inline std::string with_gamma(std::string infile, const char* gamma) {
 }
 
 // A dozen small cases with the awkward lines VORLAX_Batch has to live with:
-// a stopping case, a missing file, a duplicate, colliding prefixes, a name
-// without underscore read again under its result name, long names, CRLF.
+// a stopping case, a missing file, a duplicate, a case file moved away to
+// its _infile name, a name without underscore, long names, CRLF.
 inline void write_dozen(const fs::path& dir, const fs::path& examples, const fs::path& golden) {
   const std::string plane = slurp(examples / "plane_beach/infile");
   const std::string oblique = slurp(examples / "oblique_roller_wind/infile");
@@ -178,7 +178,7 @@ inline void write_dozen(const fs::path& dir, const fs::path& examples, const fs:
   spit(dir / "storm_infile", slurp(golden / "storm_profile/infile"));
   spit(dir / "angle_infile", slurp(golden / "stops_on_angle/infile"));
   spit(dir / "case1", with_gamma(plane, "0.7500"));
-  spit(dir / "pb6_other", oblique);
+  spit(dir / "obl2_other", oblique);
   spit(dir / "abcdefghij_x", permeable);
   spit(dir / "a_b_infile", with_gamma(plane, "0.6500"));
   spit(dir / "crlf_infile", with_gamma(plane, "0.5500"));
@@ -195,11 +195,10 @@ inline void write_dozen(const fs::path& dir, const fs::path& examples, const fs:
        "gone_infile\n"
        "pb_infile\n"
        "case1\n"
-       "pb6_other\n"
+       "obl2_other\n"
        "abcdefghij_x\n"
        "a_b_infile\n"
        "crlf_infile\r\n"
-       "_infile\n"
        "long_name_beyond_12\n");
 }
 

@@ -93,3 +93,37 @@ TEST(Plan, NamesTouchedIncludeAMovedAwayCaseFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Plan, NetcdfFileIsNamedAfterThePrefix) {
+  std::istringstream list("a_infile\ncase1\nabcdefghijk_x\n");
+  const auto plan = plan_cases(list, [](const std::string&) { return true; }, true);
+  ASSERT_EQ(plan.size(), 3u);
+  EXPECT_EQ(plan[0].nc, "a.nc");
+  EXPECT_EQ(plan[1].nc, "_.nc");  // not the hidden ".nc"
+  EXPECT_EQ(plan[2].nc, "abcdefghijk.nc");
+  using V = std::vector<std::string>;
+  EXPECT_EQ(names_touched(plan[0]), (V{"a.nc", "a_OBPROF", "a_ODOC", "a_OSETUP", "a_infile"}));
+}
+
+TEST(Plan, StemCasesStayWhereTheyAre) {
+  std::istringstream list("./storm_001.txt\n\n  \nsub/../sub/x.y.dat\r\nnot_there\n");
+  const std::set<std::string> present{"storm_001.txt", "sub/x.y.dat"};
+  const auto plan = plan_stem_cases(list, [&](const std::string& n) { return present.count(n) > 0; }, true);
+  ASSERT_EQ(plan.size(), 3u);  // blank lines are no cases
+  EXPECT_EQ(plan[0].line, 1);
+  EXPECT_EQ(plan[0].stem, "storm_001");
+  EXPECT_EQ(plan[0].source, CaseSource::File);
+  EXPECT_EQ(plan[1].line, 4);
+  EXPECT_EQ(plan[1].files.input, "sub/x.y.dat");
+  EXPECT_EQ(plan[1].stem, "x.y");
+  using V = std::vector<std::string>;
+  EXPECT_EQ(names_touched(plan[1]), (V{"sub/x.y.nc", "sub/x.y_OBPROF", "sub/x.y_ODOC", "sub/x.y_OSETUP"}));
+  EXPECT_EQ(plan[2].source, CaseSource::Missing);
+  // the case file is read, never moved: it is among the checked names only
+  const auto check = listed_cases(plan);
+  EXPECT_EQ(check[0].names, (V{"storm_001.txt", "storm_001_ODOC", "storm_001_OBPROF", "storm_001_OSETUP", "storm_001.nc"}));
+}
+
+}  // namespace

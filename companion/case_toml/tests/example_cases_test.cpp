@@ -47,7 +47,11 @@ TEST_P(ExampleCase, RunOfTheCaseFileGivesTheModelFiles) {
   const Result r = run_in(ref.path(), quoted(VORLAX_RUNUP_EXE));
   const Result m = run_in(mine.path(), quoted(VORLAX_EXE) + " run " + name + ".toml");
   EXPECT_EQ(m.status, r.status);
-  EXPECT_EQ(m.out, r.out);
+  // the model's text, then the storm summary table of a completed run
+  EXPECT_EQ(m.out.substr(0, r.out.size()), r.out);
+  if (m.status != 0) {
+    EXPECT_EQ(m.out, r.out);
+  }
   EXPECT_EQ(m.err, "");
   for (const char* out : OUTPUTS) {
     const fs::path got = mine.path() / (name + "_" + out);
@@ -100,7 +104,11 @@ TEST_P(OwnCaseRun, EndsAsTheModelOnItsInfile) {
   const Result m = run_in(mine.path(), quoted(VORLAX_EXE) + " run case.toml");
   EXPECT_EQ(r.status, c.status) << r.out << r.err;
   EXPECT_EQ(m.status, r.status);
-  EXPECT_EQ(m.out, r.out);
+  // the model's text, then the storm summary table of a completed run
+  EXPECT_EQ(m.out.substr(0, r.out.size()), r.out);
+  if (m.status != 0) {
+    EXPECT_EQ(m.out, r.out);
+  }
   EXPECT_EQ(m.err, "");
   for (const char* out : OUTPUTS)
     EXPECT_TRUE(slurp(mine.path() / ("case_" + std::string(out))) == slurp(ref.path() / out)) << out;

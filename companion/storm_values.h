@@ -1,0 +1,37 @@
+// The storm summary values the companion program writes: one list, in one
+// order, for the netCDF file, summary.csv and the table of `vorlax run`. A
+// value is taken either from a stretch of the run (a record, or the whole
+// run: runup and overtopping rates) or from the profile change since the
+// start of the run.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "model/state/model_state.h"
+
+namespace companion {
+
+struct StormValue {
+  const char* name;       // csv column; netCDF variable after "record_" or "run_"
+  const char* units;      // netCDF units
+  const char* long_name;  // at most 40 characters
+  const char* detail;     // what the value is, for the netCDF comment
+  bool per_record;        // a stretch value (record or whole run); false: the profile change so far
+  bool in_netcdf;         // false: a copy in l/s per m, for the table and summary.csv
+  // The value for `t` (ignored by profile values); none where the run does
+  // not define it (no overtopping, no profile evolution, no shoreline or toe).
+  std::optional<double> (*value)(const ModelState& s, const StormStats& t);
+};
+
+std::span<const StormValue> storm_values();
+
+// summary.csv: the value columns, comma-separated, in the order above.
+std::string storm_csv_header();
+// The whole-run values of `s` in those columns, blank where not defined.
+std::string storm_csv_values(const ModelState& s);
+// As many empty columns (a case that stopped or did not run).
+std::string storm_csv_blanks();
+
+}  // namespace companion
