@@ -584,15 +584,27 @@ Figure timeseries_figure(const NcFile& f, const RunFacts& r) {
 
   const std::vector<double> qotf = series(f, "qotf");
   if (has_value(qotf)) {
-    // volume per metre of crest: each output time's rate over the time since
-    // the one before (over its record for a fixed bottom)
+    // volume per metre of crest so far: the storm summary's volume of each
+    // record up to the output time (integrated over the time steps), added
+    // up over the records; in a file without it, each output time's rate over
+    // the time since the one before (over its record for a fixed bottom)
+    const std::vector<double> record_volume = series(f, "record_overtopping_volume");
+    const bool integrated = has_value(record_volume);
     std::vector<double> rate(qotf.size()), volume(qotf.size());
-    double v = 0.0, before = 0.0;
+    double v = 0.0, before = 0.0, done = 0.0;  // done: volume of the records before the current one
+    double current = -1.0;
     for (std::size_t k = 0; k < qotf.size(); ++k) {
+      rate[k] = qotf[k] * 1000.0;
+      if (integrated) {
+        const double rec = at(r.irec, k), vk = at(record_volume, k);
+        if (k > 0 && rec != current) done = volume[k - 1];
+        current = rec;
+        volume[k] = done + (std::isfinite(vk) ? vk : 0.0);
+        continue;
+      }
       const double q = std::isfinite(qotf[k]) ? qotf[k] : 0.0;
       v += q * (at(r.time, k) - before);
       before = at(r.time, k);
-      rate[k] = qotf[k] * 1000.0;
       volume[k] = v;
     }
     Panel over{"rate (l/s per m)", {}, {}, {}, {}, {}, "volume (m#u3#d/m)", {}};
