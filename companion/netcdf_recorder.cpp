@@ -115,13 +115,13 @@ std::vector<std::string> comment_lines(const std::string& infile_text, int NLINE
 
 double fill_double() { return NC_FILL_DOUBLE; }
 
-NetcdfRecorder::NetcdfRecorder(std::filesystem::path path, RunDescription run)
-    : path_(std::move(path)), run_(std::move(run)) {}
+NetcdfRecorder::NetcdfRecorder(std::filesystem::path path, RunDescription run, NetcdfTarget target)
+    : path_(std::move(path)), run_(std::move(run)), target_(target) {}
 
 NetcdfRecorder::~NetcdfRecorder() = default;
 
 void NetcdfRecorder::create(const ModelState& s) {
-  file_ = std::make_unique<NcFile>(path_, NcFile::Mode::Create);
+  file_ = std::make_unique<NcFile>(path_, target_ == NetcdfTarget::Memory ? NcFile::Mode::Memory : NcFile::Mode::Create);
   define_mode_ = true;
   const NcFile& f = *file_;
   const int id = f.id();
@@ -453,6 +453,7 @@ void NetcdfRecorder::put_row(int varid, std::vector<double>& row) {
 }
 
 void NetcdfRecorder::output_time(const ModelState& s, int /*IREC*/) {
+  const NetcdfLock lock(netcdf_mutex());
   if (!file_) {
     create(s);
   } else {
@@ -506,17 +507,21 @@ void NetcdfRecorder::output_time(const ModelState& s, int /*IREC*/) {
   storm_.put(f, t, s);
   ++times_;
   // an interrupted run keeps every output time that the report files hold
-  f.check(nc_sync(f.id()), "sync");
+  if (!f.in_memory()) f.check(nc_sync(f.id()), "sync");
 }
 
 void NetcdfRecorder::finish(const std::string& run_status) {
+  const NetcdfLock lock(netcdf_mutex());
   if (!file_) return;
   const std::string status = rtrim(run_status);
   const int id = file_->id();
   if (!define_mode_) file_->check(nc_redef(id), "define mode");
   define_mode_ = true;
   put_text(*file_, id, NC_GLOBAL, "run_status", status);
-  file_->close();
+  if (file_->in_memory())
+    memory_ = file_->close_to_memory();
+  else
+    file_->close();
   file_.reset();
 }
 
