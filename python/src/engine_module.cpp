@@ -178,7 +178,7 @@ case_toml::InfileCase from_dict(const py::dict& d) {
 
 PYBIND11_MODULE(_engine, m) {
   m.doc() = "The VORLAX model engine in-process (used by the vorlax package)";
-  static py::exception<case_toml::CaseFileError> case_error(m, "CaseFileError", PyExc_ValueError);
+  py::register_exception<case_toml::CaseFileError>(m, "CaseFileError", PyExc_ValueError);
 
   m.def(
       "run",

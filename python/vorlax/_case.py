@@ -175,13 +175,13 @@ class Case:
                     text = f.read().decode("latin-1")
             except OSError as e:
                 raise InputError(f"{path}: cannot be opened for reading: {e.strerror}") from None
-            d = _parse_infile(text, path)
+            d = _parse_model_infile(text, path)
         return cls._from_model(d, name=name, source=path)
 
     @classmethod
     def from_infile_text(cls, text: str, name: str = "case") -> "Case":
         """The case of an infile's text (messages name it `name`)."""
-        return cls._from_model(_parse_infile(text, name), name=name, source="")
+        return cls._from_model(_parse_model_infile(text, name), name=name, source="")
 
     def infile_text(self) -> str:
         """The fixed-column infile of the case, as `vorlax infile` writes it."""
@@ -298,6 +298,23 @@ class _Lines:
                 raise InputError(f'{self.name}: line {self.n}, columns {11 * k + 1}-{11 * k + 11}: '
                                  f'"{s}" is not a number ({what})') from None
         return out
+
+
+def _parse_model_infile(text: str, name: str) -> dict:
+    """The values of an infile; a line or field that cannot be read raises
+    InputError with the model's own message (the model's reader is run on
+    the text to get it)."""
+    try:
+        d = _parse_infile(text, name)
+        flags = list(_OPTIONS.values()) + ["IJOINT"]
+        if any(d[f] not in (0, 1) for f in flags):
+            raise InputError(f"{name}: a flag is neither 0 nor 1")
+        return d
+    except InputError as mine:
+        outcome = _engine.run(text, name, name, "", False)
+        if outcome["status"] == 2:
+            raise InputError(outcome["message"]) from None
+        raise mine from None
 
 
 def _parse_infile(text: str, name: str) -> dict:
