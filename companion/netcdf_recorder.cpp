@@ -41,11 +41,12 @@ std::string rtrim(std::string t) {
   return t;
 }
 
-// Compressed, one time row per chunk.
+// Compressed, one time row per chunk (a file in memory is left uncompressed:
+// it is read at once and compression would only cost time).
 void compress(const NcFile& f, int varid, std::size_t chunk_nodes) {
   const std::size_t chunks[2] = {1, chunk_nodes};
   f.check(nc_def_var_chunking(f.id(), varid, NC_CHUNKED, chunks), "chunking");
-  f.check(nc_def_var_deflate(f.id(), varid, 1, 1, 1), "deflate");
+  if (!f.in_memory()) f.check(nc_def_var_deflate(f.id(), varid, 1, 1, 1), "deflate");
 }
 
 int define_time_series(const NcFile& f, int time_dim, nc_type type, const char* name) {
@@ -53,7 +54,7 @@ int define_time_series(const NcFile& f, int time_dim, nc_type type, const char* 
   f.check(nc_def_var(f.id(), name, type, 1, &time_dim, &v), name);
   const std::size_t chunk = TIME_CHUNK;
   f.check(nc_def_var_chunking(f.id(), v, NC_CHUNKED, &chunk), "chunking");
-  f.check(nc_def_var_deflate(f.id(), v, 1, 1, 1), "deflate");
+  if (!f.in_memory()) f.check(nc_def_var_deflate(f.id(), v, 1, 1, 1), "deflate");
   return v;
 }
 
@@ -164,7 +165,7 @@ void NetcdfRecorder::create(const ModelState& s) {
                               : "output times of the run report; the run starts at " + run_.start + " UTC");
   const std::size_t chunk = TIME_CHUNK;
   f.check(nc_def_var_chunking(id, time_var_, NC_CHUNKED, &chunk), "chunking");
-  f.check(nc_def_var_deflate(id, time_var_, 1, 1, 1), "deflate");
+  if (!f.in_memory()) f.check(nc_def_var_deflate(id, time_var_, 1, 1, 1), "deflate");
 
   // The cross-shore axis and the node numbers along it.
   {
