@@ -73,3 +73,18 @@ def test_progress_line_on_standard_error(source, capsys):
     vorlax.ensemble(generated_cases(source, 3), jobs=2, progress=True)
     err = capsys.readouterr().err
     assert err.endswith("\n") and "[3/3] cases done, 0 stopped" in err
+
+
+def test_runs_in_parallel_threads_equal_sequential_runs(source):
+    # each run records its netCDF file in memory while others run and open theirs
+    import xarray as xr
+    from concurrent.futures import ThreadPoolExecutor
+
+    cases = generated_cases(source, 16)
+    with ThreadPoolExecutor(max_workers=8) as pool:
+        parallel = list(pool.map(vorlax.run, cases))
+    for case, got in zip(cases, parallel):
+        want = vorlax.run(case)
+        for ds in (got, want):
+            ds.attrs.pop("history")
+        xr.testing.assert_identical(got, want)
