@@ -60,13 +60,19 @@ def test_stopped_cases_give_their_status_and_fill_values(source):
     cases = generated_cases(source, 6)
     dry = cases[2].replace(records={**cases[2].records, "swl_m": [0.0, -5.0]})
     angle = cases[4].replace(records={**cases[4].records, "angle_deg": [85.0, 0.0]})
-    ens = vorlax.ensemble([cases[0], cases[1], dry, cases[3], angle, cases[5]], jobs=3, progress=False)
-    assert list(ens.exit_status.values) == [0, 0, 4, 0, 1, 0]
+    unwritable = cases[1].replace(dx_m=float("nan"))
+    missing = os.path.join(source, "no_such_case", "storm_x.txt")
+    ens = vorlax.ensemble([cases[0], unwritable, dry, cases[3], angle, cases[5], missing], jobs=3, progress=False)
+    assert list(ens.exit_status.values) == [0, 2, 4, 0, 1, 0, 2]
     assert "not under water in record 2" in ens.run_status.values[2]
-    assert ens.attrs["cases_stopped"] == 2
+    assert ens.run_status.values[4].startswith("Incident Wave Angle")
+    assert "DX" in ens.run_status.values[1] and "cannot be opened" in ens.run_status.values[6]
+    assert list(ens.name.values) == ["storm_000", "storm_001", "storm_002", "storm_003", "storm_004", "storm_005",
+                                     "storm_x"]
+    assert ens.attrs["cases_stopped"] == 4
     for v in summary_names(ens):
-        assert np.isnan(ens[v].values[[2, 4]]).all(), v
-    assert np.isfinite(ens.run_r2p_max.values[[0, 1, 3, 5]]).all()
+        assert np.isnan(ens[v].values[[1, 2, 4, 6]]).all(), v
+    assert np.isfinite(ens.run_r2p_max.values[[0, 3, 5]]).all()
 
 
 def test_progress_line_on_standard_error(source, capsys):

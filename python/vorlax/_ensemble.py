@@ -2,7 +2,6 @@
 over a `case` dimension."""
 from __future__ import annotations
 
-import math
 import os
 import sys
 import time
@@ -10,7 +9,8 @@ from concurrent.futures import ThreadPoolExecutor, as_completed
 from typing import Iterable, Optional
 
 from . import _engine
-from ._run import as_case
+from ._case import InputError
+from ._run import EXIT_INPUT_ERROR, as_case
 
 COMPLETED = "completed"
 
@@ -39,23 +39,35 @@ def ensemble(cases: Iterable, jobs: Optional[int] = None, progress: bool = True)
     storm summary values `run_<name>` of the netCDF file. A value the case
     does not define (no overtopping, no profile evolution) and every value of
     a case that stopped is NaN (the netCDF fill value); a stopped case never
-    ends the ensemble. With `progress`, one line on standard error tells how
-    many cases are done."""
+    ends the ensemble, and neither does a case that cannot be read or
+    written (exit_status 2, run_status the message). With `progress`, one
+    line on standard error tells how many cases are done."""
     import numpy as np
     import xarray as xr
 
-    cases = [as_case(c) for c in cases]
-    n = len(cases)
-    texts = [c.infile_text() for c in cases]
-    jobs = max(1, jobs or os.cpu_count() or 1)
+    given = list(cases)
+    n = len(given)
+    cases, texts = [None] * n, [None] * n
     outcomes = [None] * n
+    for k, c in enumerate(given):
+        # a case that cannot be read or written is recorded as an input error
+        try:
+            cases[k] = as_case(c)
+            texts[k] = cases[k].infile_text()
+        except InputError as e:
+            outcomes[k] = {"status": EXIT_INPUT_ERROR, "message": e.message, "summary": []}
+    names = [c.name if c is not None else os.path.splitext(os.path.basename(os.fspath(g)))[0]
+             if isinstance(g, (str, os.PathLike)) else "case" for c, g in zip(cases, given)]
+    jobs = max(1, jobs or os.cpu_count() or 1)
     t0 = time.monotonic()
     last = 0.0
-    stopped = 0
     with ThreadPoolExecutor(max_workers=min(jobs, max(n, 1))) as pool:
         futures = {pool.submit(_engine.run, texts[k], cases[k].name, cases[k].source, cases[k].start, False): k
-                   for k in range(n)}
-        for done, future in enumerate(as_completed(futures), start=1):
+                   for k in range(n) if outcomes[k] is None}
+        done = n - len(futures)
+        stopped = done
+        for future in as_completed(futures):
+            done += 1
             k = futures[future]
             outcomes[k] = future.result()
             stopped += outcomes[k]["status"] != 0
@@ -63,6 +75,8 @@ def ensemble(cases: Iterable, jobs: Optional[int] = None, progress: bool = True)
             if progress and (now - last > 0.2 or done == n):
                 last = now
                 _progress(done, n, stopped, t0, final=done == n)
+    if progress and not futures:
+        _progress(done, n, stopped, t0, final=True)
 
     values = _summary_values()
     data = {name: np.full(n, np.nan) for name, *_ in values}
@@ -70,7 +84,7 @@ def ensemble(cases: Iterable, jobs: Optional[int] = None, progress: bool = True)
     run_status = []
     for k, (case, o) in enumerate(zip(cases, outcomes)):
         status[k] = o["status"]
-        run_status.append(COMPLETED if o["status"] == 0 else o["message"].rstrip())
+        run_status.append(COMPLETED if o["status"] == 0 else o["message"].strip())
         if o["status"] != 0:
             continue
         by_name = dict(zip((v[0] for v in _engine.storm_values()), o["summary"]))
@@ -82,7 +96,7 @@ def ensemble(cases: Iterable, jobs: Optional[int] = None, progress: bool = True)
             if wanted and v is not None:
                 data[name][k] = v
     variables = {
-        "name": ("case", np.array([c.name for c in cases], dtype=object), {"long_name": "case name"}),
+        "name": ("case", np.array(names, dtype=object), {"long_name": "case name"}),
         "run_status": ("case", np.array(run_status, dtype=object),
                        {"long_name": "how the run ended", "comment": "completed, or the model's message"}),
         "exit_status": ("case", status, {"long_name": "exit status of VORLAX_Runup", "units": "1"}),

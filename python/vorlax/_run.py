@@ -19,7 +19,7 @@ class ModelStop(RuntimeError):
     when there were none)."""
 
     def __init__(self, message: str, status: int, dataset=None):
-        super().__init__(message.rstrip("\n"))
+        super().__init__(message.strip())
         self.message = message
         self.status = status
         self.dataset = dataset
