@@ -9,7 +9,6 @@ def pytest_addoption(parser):
     parser.addoption("--vorlax-runup", help="the model program VORLAX_Runup")
     parser.addoption("--vorlax", help="the companion program vorlax")
     parser.addoption("--source", help="the source tree")
-    parser.addoption("--work", help="a scratch folder")
 
 
 def _option(config, name):
@@ -49,4 +48,5 @@ def golden_cases(source):
 
 @pytest.fixture
 def work(tmp_path):
+    """A scratch folder of the test (pytest --basetemp says where)."""
     return tmp_path

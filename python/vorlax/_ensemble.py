@@ -41,9 +41,9 @@ def ensemble(cases: Iterable, jobs: Optional[int] = None, progress: bool = True)
     a case that stopped is NaN (the netCDF fill value); a stopped case never
     ends the ensemble, and neither does a case that cannot be read or
     written (exit_status 2, run_status the message). With `progress`, one
-    line on standard error tells how many cases are done."""
+    line on standard error tells how many cases are done. Without xarray
+    the same variables come as a dict of numpy arrays."""
     import numpy as np
-    import xarray as xr
 
     given = list(cases)
     n = len(given)
@@ -104,6 +104,11 @@ def ensemble(cases: Iterable, jobs: Optional[int] = None, progress: bool = True)
     for name, units, long_name, comment, _ in values:
         variables["run_" + name] = ("case", data[name], {"units": units, "long_name": long_name,
                                                          "comment": comment + "; whole run"})
+    try:
+        import xarray as xr
+    except ImportError:
+        # without xarray: the variables as numpy arrays by name
+        return {"case": np.arange(n), **{k: v[1] for k, v in variables.items()}}
     ds = xr.Dataset(variables, coords={"case": np.arange(n)})
     ds.attrs["title"] = f"VORLAX ensemble of {n} cases"
     ds.attrs["cases_stopped"] = int((status != 0).sum())

@@ -43,9 +43,13 @@ class _NetcdfLock:
 
 def open_netcdf_bytes(data: bytes, name: str):
     """The root group of an in-memory netCDF file as a loaded xarray.Dataset;
-    the group `parameters` goes into its encoding["parameters"] (a Dataset)."""
-    import netCDF4
-    import xarray as xr
+    the group `parameters` goes into its encoding["parameters"] (a Dataset).
+    Without xarray (or netCDF4) the file's bytes themselves."""
+    try:
+        import netCDF4
+        import xarray as xr
+    except ImportError:
+        return data
 
     with _NetcdfLock():
         nc = netCDF4.Dataset(name, mode="r", memory=data)
@@ -72,7 +76,8 @@ def run(case, *, workdir: Optional[os.PathLike] = None):
     """Runs one case in this process and returns its results as an
     xarray.Dataset with the variables and attributes of the netCDF file of
     `vorlax run` (the `parameters` group as a Dataset in
-    ds.encoding["parameters"]). `case` is a Case or the path of an infile or
+    ds.encoding["parameters"]); where xarray or netCDF4 is not installed,
+    the bytes of that netCDF file (netCDF4.Dataset(name, memory=data)). `case` is a Case or the path of an infile or
     TOML case. With `workdir` the model's files ODOC, OBPROF and OSETUP are
     written there too (byte for byte those of VORLAX_Runup); without it no
     file is written. The GIL is released while the engine runs.
