@@ -122,3 +122,20 @@ def test_stop_during_the_computation_keeps_the_output_times_before_it(source, ru
     assert e.value.dataset.attrs["run_status"] == prog.stdout.rstrip()
     for f in ("ODOC", "OBPROF", "OSETUP"):
         assert read(work / "lib" / f) == read(work / f), f
+
+
+def test_without_xarray_run_gives_the_netcdf_bytes(source):
+    code = (
+        "import sys; sys.modules['xarray'] = None\n"
+        "import netCDF4, vorlax\n"
+        f"data = vorlax.run({os.path.join(source, 'examples', 'plane_beach', 'infile')!r})\n"
+        "assert isinstance(data, bytes)\n"
+        "ds = netCDF4.Dataset('plane_beach.nc', memory=data)\n"
+        "assert ds.run_status == 'completed' and len(ds.dimensions['time']) == 2\n"
+        "assert 'DX' in ds.groups['parameters'].variables\n"
+        f"ens = vorlax.ensemble([{os.path.join(source, 'examples', 'plane_beach', 'infile')!r}], progress=False)\n"
+        "assert list(ens['run_status']) == ['completed']\n"
+    )
+    import sys
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr
