@@ -82,8 +82,10 @@ def test_validate_gives_the_warnings_of_vorlax_check(source):
     warnings = steep.validate()
     assert warnings and all("line" in w for w in warnings)
     assert any("angle" in w for w in warnings)
-    with pytest.raises(vorlax.InputError, match="angle"):
+    with pytest.raises(vorlax.InputError, match="angle") as e:
         case.replace(records={**case.records, "angle_deg": [85.0, 0.0]}).validate()
+    assert e.value.file == "plane_beach (as its infile)" and e.value.line == 16
+    assert case.replace(gamma=0.6).source == "" and case.replace(name="x").source == case.source
 
 
 def test_unreadable_case_files(source, work):

@@ -16,7 +16,7 @@ class InputError(ValueError):
     `line`, `first_column` and `last_column` say where (None when the message
     names no such place)."""
 
-    _WHERE = re.compile(r"^(?P<file>.*?): line (?P<line>\d+)(, columns (?P<first>\d+)-(?P<last>\d+))?: ")
+    _WHERE = re.compile(r"^(?P<file>.*?): (after )?line (?P<line>\d+)(, columns (?P<first>\d+)-(?P<last>\d+))?: ")
 
     def __init__(self, message: str):
         super().__init__(message)
@@ -200,10 +200,14 @@ class Case:
             f.write(text.encode("latin-1"))
 
     def replace(self, **changes) -> "Case":
-        """A copy with the given fields changed (names as the attributes)."""
+        """A copy with the given fields changed (names as the attributes). A
+        changed case is no longer the file it was read from: its `source` is
+        cleared unless given."""
         unknown = [k for k in changes if k not in {f.name for f in dataclasses.fields(self)}]
         if unknown:
             raise TypeError(f"Case has no field {', '.join(unknown)}")
+        if any(k not in ("name", "source") for k in changes):
+            changes.setdefault("source", "")
         return dataclasses.replace(self, **changes)
 
     def validate(self) -> list:
