@@ -32,9 +32,31 @@ struct Outcome {
   std::string ODOC, OBPROF, OSETUP, console, warnings;
   std::vector<unsigned char> netcdf;                // empty: no output time was recorded (or not asked for)
   std::vector<std::optional<double>> summary;       // the whole-run storm values after a completed run
+  bool interrupted = false;                         // a Python signal handler raised (KeyboardInterrupt)
 };
 
-Outcome run_text(const std::string& text, const companion::RunDescription& run, bool netcdf) {
+struct Interrupted {};
+
+// Lets Ctrl-C (KeyboardInterrupt) end a run of the main thread between time
+// steps: Python runs its signal handlers only with the GIL, which the run
+// has let go of.
+class SignalCheck final : public RunObserver {
+ public:
+  explicit SignalCheck(RunObserver* next) : next_(next) {}
+  void output_time(const ModelState& s, int IREC) override {
+    if (next_ != nullptr) next_->output_time(s, IREC);
+  }
+  void time_step(const ModelState& s, int IREC) override {
+    if (next_ != nullptr) next_->time_step(s, IREC);
+    const py::gil_scoped_acquire gil;
+    if (PyErr_CheckSignals() != 0) throw Interrupted{};  // the Python error stays set for the caller
+  }
+
+ private:
+  RunObserver* next_;
+};
+
+Outcome run_text(const std::string& text, const companion::RunDescription& run, bool netcdf, bool interruptible) {
   Outcome o;
   StatePtr s = new_state();
   std::istringstream in(text);
@@ -44,8 +66,13 @@ Outcome run_text(const std::string& text, const companion::RunDescription& run, 
   if (netcdf)
     recorder = std::make_unique<companion::NetcdfRecorder>(run.case_name + ".nc", run, companion::NetcdfTarget::Memory);
   o.run_status = companion::RUN_STATUS_COMPLETED;
+  SignalCheck signals(recorder.get());
+  RunObserver* observer = interruptible ? static_cast<RunObserver*>(&signals) : recorder.get();
   try {
-    VORLAX_RUNUP(*s, io, recorder.get());
+    VORLAX_RUNUP(*s, io, observer);
+  } catch (const Interrupted&) {
+    o.interrupted = true;
+    return o;
   } catch (const Stop& stop) {
     o.status = exit_status(stop);
     o.message = o.run_status = stop.msg;
@@ -183,7 +210,7 @@ PYBIND11_MODULE(_engine, m) {
   m.def(
       "run",
       [](const std::string& text, const std::string& case_name, const std::string& input_file,
-         const std::string& start, bool netcdf) {
+         const std::string& start, bool netcdf, bool interruptible) {
         companion::RunDescription run;
         run.case_name = case_name;
         run.input_file = input_file;
@@ -202,11 +229,13 @@ PYBIND11_MODULE(_engine, m) {
         {
           // the run touches no Python object: other threads go on meanwhile
           py::gil_scoped_release release;
-          o = run_text(text, run, netcdf);
+          o = run_text(text, run, netcdf, interruptible);
         }
+        if (o.interrupted) throw py::error_already_set();
         return as_dict(std::move(o));
       },
       py::arg("text"), py::arg("case_name"), py::arg("input_file"), py::arg("start"), py::arg("netcdf"),
+      py::arg("interruptible") = false,
       "Runs the engine on the text of an input file; returns the outcome as a dict.");
 
   m.def("storm_values", [] {

@@ -139,3 +139,24 @@ def test_without_xarray_run_gives_the_netcdf_bytes(source):
     import sys
     done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True)
     assert done.returncode == 0, done.stderr
+
+
+def test_ctrl_c_ends_a_run_after_the_time_step(source):
+    # the storm case of the benchmarks takes about 2 s; SIGINT after 0.3 s
+    code = (
+        "import os, signal, threading, time, vorlax\n"
+        f"case = vorlax.Case.read({os.path.join(source, 'bench', 'cases', 'storm_dune', 'infile')!r})\n"
+        "threading.Timer(0.3, lambda: os.kill(os.getpid(), signal.SIGINT)).start()\n"
+        "t0 = time.monotonic()\n"
+        "try:\n"
+        "    vorlax.run(case)\n"
+        "    print('completed')\n"
+        "except KeyboardInterrupt:\n"
+        "    print('interrupted', time.monotonic() - t0)\n"
+        f"assert vorlax.run({os.path.join(source, 'examples', 'plane_beach', 'infile')!r}).attrs['run_status'] == 'completed'\n"
+    )
+    import sys
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr
+    word, *elapsed = done.stdout.split()
+    assert word == "interrupted" and float(elapsed[0]) < 1.0, done.stdout

@@ -66,15 +66,23 @@ def ensemble(cases: Iterable, jobs: Optional[int] = None, progress: bool = True)
                    for k in range(n) if outcomes[k] is None}
         done = n - len(futures)
         stopped = done
-        for future in as_completed(futures):
-            done += 1
-            k = futures[future]
-            outcomes[k] = future.result()
-            stopped += outcomes[k]["status"] != 0
-            now = time.monotonic()
-            if progress and (now - last > 0.2 or done == n):
-                last = now
-                _progress(done, n, stopped, t0, final=done == n)
+        try:
+            for future in as_completed(futures):
+                done += 1
+                k = futures[future]
+                outcomes[k] = future.result()
+                stopped += outcomes[k]["status"] != 0
+                now = time.monotonic()
+                if progress and (now - last > 0.2 or done == n):
+                    last = now
+                    _progress(done, n, stopped, t0, final=done == n)
+        except KeyboardInterrupt:
+            # Ctrl-C: the cases not yet started are dropped, the running ones end
+            for future in futures:
+                future.cancel()
+            if progress:
+                sys.stderr.write("\n")
+            raise
     if progress and not futures:
         _progress(done, n, stopped, t0, final=True)
 

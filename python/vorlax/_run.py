@@ -2,6 +2,7 @@
 from __future__ import annotations
 
 import os
+import threading
 import warnings
 from typing import Optional
 
@@ -85,10 +86,14 @@ def run(case, *, workdir: Optional[os.PathLike] = None):
     Raises InputError (file, line, columns of the infile) when a line or
     field cannot be read or a value is out of range, and ModelStop with the
     model's message when a check of the model ends the run. The reader's
-    warnings about the layout become InputWarning warnings."""
+    warnings about the layout become InputWarning warnings. Ctrl-C
+    (KeyboardInterrupt) ends a run of the main thread after the time step
+    under way."""
     case = as_case(case)
     text = case.infile_text()
-    outcome = _engine.run(text, case.name, case.source, case.start, True)
+    # Ctrl-C ends a run of the main thread between time steps
+    main = threading.current_thread() is threading.main_thread()
+    outcome = _engine.run(text, case.name, case.source, case.start, True, main)
     if workdir is not None:
         write_texts(workdir, outcome)
     for line in outcome["warnings"].splitlines():
