@@ -573,8 +573,10 @@ int check_case(const std::string& arg, std::ostream& out, std::ostream& err) {
       return 2;
     }
   }
-  std::istream& in = *input;
-  const std::string& name = shown;
+  return check_infile(*input, shown, out, err);
+}
+
+int check_infile(std::istream& in, const std::string& name, std::ostream& out, std::ostream& err) {
   StatePtr s = new_state();
   InputRecord rec;
   std::ostringstream odoc, console;

@@ -3,6 +3,7 @@
 // followed by the warnings a person writing such a file would want.
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 
@@ -22,5 +23,8 @@ void add_check_command(CLI::App& app);
 // lines read up to it. Returns 0 when there is nothing to say, 1 after
 // warnings, 2 after an error.
 int check_case(const std::string& path, std::ostream& out, std::ostream& err);
+
+// The same on the text of an input file, named `name` in the messages.
+int check_infile(std::istream& in, const std::string& name, std::ostream& out, std::ostream& err);
 
 }  // namespace companion

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,9 +14,19 @@ struct NetcdfError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// netCDF-C and the HDF5 library under it keep global state and are not
+// thread-safe. Every netCDF call of the companion holds this one lock, so
+// that runs in parallel threads (the Python package's ensembles) can each
+// record their own file. It is recursive: a recorder holds it for a whole
+// output time while NcFile's helpers take it again.
+std::recursive_mutex& netcdf_mutex();
+using NetcdfLock = std::lock_guard<std::recursive_mutex>;
+
 class NcFile {
  public:
-  enum class Mode { Create, Read };
+  // Memory: a netCDF-4 file held in memory only (no file is created; `path`
+  // names it in messages); close_to_memory() hands its bytes over.
+  enum class Mode { Create, Read, Memory };
   NcFile(const std::filesystem::path& path, Mode mode);
   ~NcFile();
   NcFile(const NcFile&) = delete;
@@ -26,6 +37,9 @@ class NcFile {
   // Throws NetcdfError naming `what` when status is not NC_NOERR.
   void check(int status, const char* what) const;
   void close();
+  // Closes a Memory file and returns the bytes of the whole netCDF file.
+  std::vector<unsigned char> close_to_memory();
+  bool in_memory() const { return memory_; }
 
   // Reading helpers.
   bool has_var(const std::string& name) const;
@@ -40,6 +54,7 @@ class NcFile {
  private:
   std::filesystem::path path_;
   int ncid_ = -1;
+  bool memory_ = false;
 };
 
 }  // namespace companion

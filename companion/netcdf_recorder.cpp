@@ -41,11 +41,12 @@ std::string rtrim(std::string t) {
   return t;
 }
 
-// Compressed, one time row per chunk.
+// Compressed, one time row per chunk (a file in memory is left uncompressed:
+// it is read at once and compression would only cost time).
 void compress(const NcFile& f, int varid, std::size_t chunk_nodes) {
   const std::size_t chunks[2] = {1, chunk_nodes};
   f.check(nc_def_var_chunking(f.id(), varid, NC_CHUNKED, chunks), "chunking");
-  f.check(nc_def_var_deflate(f.id(), varid, 1, 1, 1), "deflate");
+  if (!f.in_memory()) f.check(nc_def_var_deflate(f.id(), varid, 1, 1, 1), "deflate");
 }
 
 int define_time_series(const NcFile& f, int time_dim, nc_type type, const char* name) {
@@ -53,7 +54,7 @@ int define_time_series(const NcFile& f, int time_dim, nc_type type, const char* 
   f.check(nc_def_var(f.id(), name, type, 1, &time_dim, &v), name);
   const std::size_t chunk = TIME_CHUNK;
   f.check(nc_def_var_chunking(f.id(), v, NC_CHUNKED, &chunk), "chunking");
-  f.check(nc_def_var_deflate(f.id(), v, 1, 1, 1), "deflate");
+  if (!f.in_memory()) f.check(nc_def_var_deflate(f.id(), v, 1, 1, 1), "deflate");
   return v;
 }
 
@@ -115,13 +116,13 @@ std::vector<std::string> comment_lines(const std::string& infile_text, int NLINE
 
 double fill_double() { return NC_FILL_DOUBLE; }
 
-NetcdfRecorder::NetcdfRecorder(std::filesystem::path path, RunDescription run)
-    : path_(std::move(path)), run_(std::move(run)) {}
+NetcdfRecorder::NetcdfRecorder(std::filesystem::path path, RunDescription run, NetcdfTarget target)
+    : path_(std::move(path)), run_(std::move(run)), target_(target) {}
 
 NetcdfRecorder::~NetcdfRecorder() = default;
 
 void NetcdfRecorder::create(const ModelState& s) {
-  file_ = std::make_unique<NcFile>(path_, NcFile::Mode::Create);
+  file_ = std::make_unique<NcFile>(path_, target_ == NetcdfTarget::Memory ? NcFile::Mode::Memory : NcFile::Mode::Create);
   define_mode_ = true;
   const NcFile& f = *file_;
   const int id = f.id();
@@ -164,7 +165,7 @@ void NetcdfRecorder::create(const ModelState& s) {
                               : "output times of the run report; the run starts at " + run_.start + " UTC");
   const std::size_t chunk = TIME_CHUNK;
   f.check(nc_def_var_chunking(id, time_var_, NC_CHUNKED, &chunk), "chunking");
-  f.check(nc_def_var_deflate(id, time_var_, 1, 1, 1), "deflate");
+  if (!f.in_memory()) f.check(nc_def_var_deflate(id, time_var_, 1, 1, 1), "deflate");
 
   // The cross-shore axis and the node numbers along it.
   {
@@ -453,6 +454,7 @@ void NetcdfRecorder::put_row(int varid, std::vector<double>& row) {
 }
 
 void NetcdfRecorder::output_time(const ModelState& s, int /*IREC*/) {
+  const NetcdfLock lock(netcdf_mutex());
   if (!file_) {
     create(s);
   } else {
@@ -506,17 +508,21 @@ void NetcdfRecorder::output_time(const ModelState& s, int /*IREC*/) {
   storm_.put(f, t, s);
   ++times_;
   // an interrupted run keeps every output time that the report files hold
-  f.check(nc_sync(f.id()), "sync");
+  if (!f.in_memory()) f.check(nc_sync(f.id()), "sync");
 }
 
 void NetcdfRecorder::finish(const std::string& run_status) {
+  const NetcdfLock lock(netcdf_mutex());
   if (!file_) return;
   const std::string status = rtrim(run_status);
   const int id = file_->id();
   if (!define_mode_) file_->check(nc_redef(id), "define mode");
   define_mode_ = true;
   put_text(*file_, id, NC_GLOBAL, "run_status", status);
-  file_->close();
+  if (file_->in_memory())
+    memory_ = file_->close_to_memory();
+  else
+    file_->close();
   file_.reset();
 }
 

@@ -39,9 +39,14 @@ double fill_double();
 inline constexpr const char* RUN_STATUS_RUNNING = "incomplete: the run had not ended when the file was last written";
 inline constexpr const char* RUN_STATUS_COMPLETED = "completed";
 
+// Where the recorder writes: the file at its path, or a netCDF file held in
+// memory only (the path then only names it in messages) whose bytes
+// take_memory() hands over after finish().
+enum class NetcdfTarget { File, Memory };
+
 class NetcdfRecorder final : public RunObserver {
  public:
-  NetcdfRecorder(std::filesystem::path path, RunDescription run);
+  NetcdfRecorder(std::filesystem::path path, RunDescription run, NetcdfTarget target = NetcdfTarget::File);
   ~NetcdfRecorder() override;
 
   // Creates the file at the first output time (the x dimension is JMAX then;
@@ -53,6 +58,9 @@ class NetcdfRecorder final : public RunObserver {
   // Throws NetcdfError when that fails.
   void finish(const std::string& run_status = RUN_STATUS_COMPLETED);
   int times_written() const { return times_; }
+  // The bytes of an in-memory file after finish(); empty when no output time
+  // was recorded.
+  std::vector<unsigned char> take_memory() { return std::move(memory_); }
 
  private:
   void create(const ModelState& s);
@@ -61,6 +69,8 @@ class NetcdfRecorder final : public RunObserver {
 
   std::filesystem::path path_;
   RunDescription run_;
+  NetcdfTarget target_;
+  std::vector<unsigned char> memory_;
   std::unique_ptr<NcFile> file_;
   bool define_mode_ = false;
   int nodes_ = 0;

@@ -8,6 +8,7 @@
 namespace companion {
 
 std::vector<std::string> non_finite_times(const NcFile& f) {
+  const NetcdfLock lock(netcdf_mutex());
   const int id = f.id();
   int time_dim = -1;
   if (nc_inq_dimid(id, "time", &time_dim) != NC_NOERR) return {};

@@ -1,0 +1,280 @@
+// The extension module vorlax._engine: the model engine run in-process on the
+// text of an input file, its netCDF file recorded in memory, and the case
+// file readers and checks of the companion program.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "companion/case_toml/case_toml.h"
+#include "companion/check_command.h"
+#include "companion/netcdf_recorder.h"
+#include "companion/start_time.h"
+#include "companion/storm_values.h"
+#include "model/driver/vorlax_runup.h"
+#include "model/state/model_state.h"
+#include "model/state/stop.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// How one run ended and what it wrote.
+struct Outcome {
+  int status = 0;            // the exit status VORLAX_Runup gives the same input
+  std::string message;       // the model's stop message or the input error
+  std::string run_status;    // the run_status attribute of the netCDF file
+  std::string ODOC, OBPROF, OSETUP, console, warnings;
+  std::vector<unsigned char> netcdf;                // empty: no output time was recorded (or not asked for)
+  std::vector<std::optional<double>> summary;       // the whole-run storm values after a completed run
+  bool interrupted = false;                         // a Python signal handler raised (KeyboardInterrupt)
+};
+
+struct Interrupted {};
+
+// Lets Ctrl-C (KeyboardInterrupt) end a run of the main thread between time
+// steps: Python runs its signal handlers only with the GIL, which the run
+// has let go of.
+class SignalCheck final : public RunObserver {
+ public:
+  explicit SignalCheck(RunObserver* next) : next_(next) {}
+  void output_time(const ModelState& s, int IREC) override {
+    if (next_ != nullptr) next_->output_time(s, IREC);
+  }
+  void time_step(const ModelState& s, int IREC) override {
+    if (next_ != nullptr) next_->time_step(s, IREC);
+    const py::gil_scoped_acquire gil;
+    if (PyErr_CheckSignals() != 0) throw Interrupted{};  // the Python error stays set for the caller
+  }
+
+ private:
+  RunObserver* next_;
+};
+
+Outcome run_text(const std::string& text, const companion::RunDescription& run, bool netcdf, bool interruptible) {
+  Outcome o;
+  StatePtr s = new_state();
+  std::istringstream in(text);
+  std::ostringstream odoc, obprof, osetup, console, warnings;
+  RunStreams io{in, odoc, obprof, osetup, console, &warnings};
+  std::unique_ptr<companion::NetcdfRecorder> recorder;
+  if (netcdf)
+    recorder = std::make_unique<companion::NetcdfRecorder>(run.case_name + ".nc", run, companion::NetcdfTarget::Memory);
+  o.run_status = companion::RUN_STATUS_COMPLETED;
+  SignalCheck signals(recorder.get());
+  RunObserver* observer = interruptible ? static_cast<RunObserver*>(&signals) : recorder.get();
+  try {
+    VORLAX_RUNUP(*s, io, observer);
+  } catch (const Interrupted&) {
+    o.interrupted = true;
+    return o;
+  } catch (const Stop& stop) {
+    o.status = exit_status(stop);
+    o.message = o.run_status = stop.msg;
+  } catch (const InputError& e) {
+    o.status = EXIT_INPUT_ERROR;
+    o.message = o.run_status = e.msg;
+  } catch (const WriteError& e) {
+    o.status = EXIT_WRITE_FAILED;
+    o.message = o.run_status = e.msg;
+  } catch (const std::exception& e) {
+    o.status = EXIT_WRITE_FAILED;
+    o.message = o.run_status = std::string("vorlax: ") + e.what();
+  }
+  if (recorder) {
+    try {
+      recorder->finish(o.run_status);
+      o.netcdf = recorder->take_memory();
+    } catch (const std::exception& e) {
+      if (o.status == 0) {
+        o.status = EXIT_WRITE_FAILED;
+        o.message = std::string("vorlax: ") + e.what();
+      }
+    }
+  }
+  o.ODOC = odoc.str();
+  o.OBPROF = obprof.str();
+  o.OSETUP = osetup.str();
+  o.console = console.str();
+  o.warnings = warnings.str();
+  if (o.status == 0)
+    for (const companion::StormValue& v : companion::storm_values()) o.summary.push_back(v.value(*s, s->SUMMARY.RUN));
+  return o;
+}
+
+py::dict as_dict(Outcome&& o) {
+  py::dict d;
+  d["status"] = o.status;
+  d["message"] = o.message;
+  d["run_status"] = o.run_status;
+  d["ODOC"] = o.ODOC;
+  d["OBPROF"] = o.OBPROF;
+  d["OSETUP"] = o.OSETUP;
+  d["console"] = o.console;
+  d["warnings"] = o.warnings;
+  d["netcdf"] = py::bytes(reinterpret_cast<const char*>(o.netcdf.data()), o.netcdf.size());
+  py::list summary;
+  for (const auto& v : o.summary) summary.append(v ? py::cast(*v) : py::none());
+  d["summary"] = summary;
+  return d;
+}
+
+// The case file's contents by the model's names, as a dict of plain values.
+py::dict case_dict(const case_toml::InfileCase& c) {
+  py::dict d;
+  d["comments"] = c.comments;
+  d["start"] = c.start;
+  const std::pair<const char*, int> flags[] = {
+      {"IPROFL", c.IPROFL}, {"ISEDAV", c.ISEDAV}, {"IPRM", c.IPRM}, {"IOVER", c.IOVER},   {"IWTRAN", c.IWTRAN},
+      {"IPND", c.IPND},     {"INFILT", c.INFILT}, {"IWCI", c.IWCI}, {"IRLR", c.IRLR},     {"IWND", c.IWND},
+      {"IDEDY", c.IDEDY},   {"IJOINT", c.IJOINT}, {"ILSWL", c.ILSWL}};
+  for (const auto& [k, v] : flags) d[k] = v;
+  const std::pair<const char*, double> reals[] = {
+      {"DX", c.DX},   {"GAMMA", c.GAMMA}, {"D50", c.D50},       {"Wf", c.Wf},   {"Sg", c.Sg},
+      {"eB", c.eB},   {"EFB", c.EFB},     {"SLP", c.SLP},       {"SLPOT", c.SLPOT}, {"TANPHI", c.TANPHI},
+      {"BLP", c.BLP}, {"RWH", c.RWH},     {"NP", c.NP},         {"DN50", c.DN50}};
+  for (const auto& [k, v] : reals) d[k] = v;
+  py::list records, waves, water_level, bottom, hard, wind, landward, gradient;
+  for (const auto& r : c.records) records.append(py::make_tuple(r.t, r.tp, r.hrms, r.setup, r.swl, r.angle));
+  for (const auto& r : c.waves) waves.append(py::make_tuple(r.t, r.tp, r.hrms, r.angle));
+  for (const auto& r : c.water_level) water_level.append(py::make_tuple(r.t, r.v));
+  for (const auto& r : c.bottom) bottom.append(py::make_tuple(r.x, r.z, r.friction));
+  for (const auto& r : c.hard_bottom) hard.append(py::make_tuple(r.x, r.z));
+  for (const auto& r : c.wind) wind.append(py::make_tuple(r.t, r.speed, r.direction));
+  for (const auto& r : c.landward) landward.append(py::make_tuple(r.t, r.v));
+  for (const auto& r : c.gradient) gradient.append(py::make_tuple(r.t, r.v));
+  d["records"] = records;
+  d["waves"] = waves;
+  d["water_level"] = water_level;
+  d["bottom"] = bottom;
+  d["hard_bottom"] = hard;
+  d["wind"] = wind;
+  d["landward"] = landward;
+  d["gradient"] = gradient;
+  return d;
+}
+
+template <class T, std::size_t N>
+std::vector<T> rows(const py::dict& d, const char* key, std::array<double T::*, N> members) {
+  std::vector<T> out;
+  for (const py::handle row : d[key]) {
+    const auto values = row.cast<std::vector<double>>();
+    if (values.size() != N)
+      throw py::value_error(std::string(key) + ": a row of " + std::to_string(values.size()) + " values, not " +
+                            std::to_string(N));
+    T r{};
+    for (std::size_t k = 0; k < N; ++k) r.*members[k] = values[k];
+    out.push_back(r);
+  }
+  return out;
+}
+
+case_toml::InfileCase from_dict(const py::dict& d) {
+  case_toml::InfileCase c;
+  c.comments = d["comments"].cast<std::vector<std::string>>();
+  c.start = d["start"].cast<std::string>();
+  int* flags[] = {&c.IPROFL, &c.ISEDAV, &c.IPRM, &c.IOVER, &c.IWTRAN, &c.IPND, &c.INFILT,
+                  &c.IWCI,   &c.IRLR,   &c.IWND, &c.IDEDY, &c.IJOINT, &c.ILSWL};
+  const char* flag_names[] = {"IPROFL", "ISEDAV", "IPRM", "IOVER", "IWTRAN", "IPND", "INFILT",
+                              "IWCI",   "IRLR",   "IWND", "IDEDY", "IJOINT", "ILSWL"};
+  for (std::size_t k = 0; k < std::size(flags); ++k) *flags[k] = d[flag_names[k]].cast<int>();
+  double* reals[] = {&c.DX, &c.GAMMA, &c.D50, &c.Wf, &c.Sg, &c.eB, &c.EFB, &c.SLP, &c.SLPOT, &c.TANPHI, &c.BLP,
+                     &c.RWH, &c.NP, &c.DN50};
+  const char* real_names[] = {"DX", "GAMMA", "D50", "Wf", "Sg", "eB", "EFB", "SLP", "SLPOT", "TANPHI", "BLP",
+                              "RWH", "NP", "DN50"};
+  for (std::size_t k = 0; k < std::size(reals); ++k) *reals[k] = d[real_names[k]].cast<double>();
+  using namespace case_toml;
+  c.records = rows<Record, 6>(d, "records", {&Record::t, &Record::tp, &Record::hrms, &Record::setup, &Record::swl,
+                                             &Record::angle});
+  c.waves = rows<WavePoint, 4>(d, "waves", {&WavePoint::t, &WavePoint::tp, &WavePoint::hrms, &WavePoint::angle});
+  c.water_level = rows<LevelPoint, 2>(d, "water_level", {&LevelPoint::t, &LevelPoint::v});
+  c.bottom = rows<BottomPoint, 3>(d, "bottom", {&BottomPoint::x, &BottomPoint::z, &BottomPoint::friction});
+  c.hard_bottom = rows<HardPoint, 2>(d, "hard_bottom", {&HardPoint::x, &HardPoint::z});
+  c.wind = rows<WindPoint, 3>(d, "wind", {&WindPoint::t, &WindPoint::speed, &WindPoint::direction});
+  c.landward = rows<LevelPoint, 2>(d, "landward", {&LevelPoint::t, &LevelPoint::v});
+  c.gradient = rows<LevelPoint, 2>(d, "gradient", {&LevelPoint::t, &LevelPoint::v});
+  return c;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_engine, m) {
+  m.doc() = "The VORLAX model engine in-process (used by the vorlax package)";
+  py::register_exception<case_toml::CaseFileError>(m, "CaseFileError", PyExc_ValueError);
+
+  m.def(
+      "run",
+      [](const std::string& text, const std::string& case_name, const std::string& input_file,
+         const std::string& start, bool netcdf, bool interruptible) {
+        companion::RunDescription run;
+        run.case_name = case_name;
+        run.input_file = input_file;
+        run.infile_text = text;
+        run.command = "vorlax.run(" + (input_file.empty() ? case_name : input_file) + ") (Python package)";
+        Outcome o;
+        if (!start.empty()) {
+          try {
+            run.start = companion::start_reference(start);
+          } catch (const companion::StartTimeError& e) {
+            o.status = EXIT_INPUT_ERROR;
+            o.message = e.what();
+            return as_dict(std::move(o));
+          }
+        }
+        {
+          // the run touches no Python object: other threads go on meanwhile
+          py::gil_scoped_release release;
+          o = run_text(text, run, netcdf, interruptible);
+        }
+        if (o.interrupted) throw py::error_already_set();
+        return as_dict(std::move(o));
+      },
+      py::arg("text"), py::arg("case_name"), py::arg("input_file"), py::arg("start"), py::arg("netcdf"),
+      py::arg("interruptible") = false,
+      "Runs the engine on the text of an input file; returns the outcome as a dict.");
+
+  m.def("storm_values", [] {
+    py::list out;
+    for (const companion::StormValue& v : companion::storm_values())
+      out.append(py::make_tuple(v.name, v.units, v.long_name, v.detail, v.per_record, v.in_netcdf));
+    return out;
+  });
+
+  // The lock of every netCDF call of the companion, for the Python side's
+  // own netCDF calls (netCDF4 opening a file) while runs record in other
+  // threads. Waiting for it lets go of the GIL: a recording thread never
+  // needs the GIL, so neither waits on the other.
+  m.def("netcdf_acquire", [] {
+    py::gil_scoped_release release;
+    companion::netcdf_mutex().lock();
+  });
+  m.def("netcdf_release", [] { companion::netcdf_mutex().unlock(); });
+
+  m.def(
+      "read_case",
+      [](const std::string& path) {
+        return case_dict(case_toml::read_case(path, path));
+      },
+      py::arg("path"), "Reads a TOML case file and the CSV files it names.");
+  m.def(
+      "infile_text", [](const py::dict& d) { return case_toml::infile_text(from_dict(d)); }, py::arg("case"),
+      "The fixed-column infile text of a case given by the model's names.");
+  m.def(
+      "check",
+      [](const std::string& text, const std::string& name) {
+        std::istringstream in(text);
+        std::ostringstream out, err;
+        int status = 0;
+        {
+          py::gil_scoped_release release;
+          status = companion::check_infile(in, name, out, err);
+        }
+        return py::make_tuple(status, out.str(), err.str());
+      },
+      py::arg("text"), py::arg("name"), "vorlax check on the text of an input file: (status, table, error).");
+}

@@ -1,0 +1,99 @@
+"""vorlax.Case: reading infiles and TOML cases, writing infiles, replace and
+validate."""
+import glob
+import os
+
+import pytest
+
+import vorlax
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def example_infiles(source):
+    return sorted(glob.glob(os.path.join(source, "examples", "*", "infile")))
+
+
+def test_read_then_write_gives_every_example_infile_back(source, work):
+    infiles = example_infiles(source)
+    assert len(infiles) >= 3
+    for infile in infiles:
+        case = vorlax.Case.read(infile)
+        case.write(work / "infile")
+        assert read(work / "infile") == read(infile), infile
+
+
+def test_toml_case_is_the_infile_beside_it(source):
+    for infile in example_infiles(source):
+        folder = os.path.dirname(infile)
+        toml = os.path.join(folder, os.path.basename(folder) + ".toml")
+        from_toml = vorlax.Case.read(toml)
+        from_infile = vorlax.Case.read(infile)
+        assert from_toml.infile_text().encode() == read(infile), toml
+        assert from_toml.replace(name="", source="") == from_infile.replace(name="", source=""), toml
+
+
+def test_golden_infiles_read_back_as_the_same_values(golden_cases):
+    # stored infiles are laid out by hand: the values, not the bytes, come back
+    for name, infile in golden_cases:
+        case = vorlax.Case.read(infile)
+        again = vorlax.Case.from_infile_text(case.infile_text())
+        assert again.replace(name=case.name, source=case.source) == case, name
+
+
+def test_names_and_units_of_the_toml_case(source):
+    case = vorlax.Case.read(os.path.join(source, "examples", "permeable_layer", "permeable_layer.toml"))
+    assert case.permeable_layer and not case.profile_evolution
+    assert case.porosity > 0 and case.nominal_diameter_m > 0
+    assert set(case.profile) == {"x_m", "z_m", "friction"}
+    assert set(case.hard_bottom) == {"x_m", "z_m"}
+    assert case.name == "permeable_layer"
+    oblique = vorlax.Case.read(os.path.join(source, "examples", "oblique_roller_wind", "infile"))
+    assert oblique.records is None and oblique.waves is not None and oblique.water_level is not None
+    assert oblique.roller and oblique.wind_option and set(oblique.wind) == {"time_s", "speed_m_s", "direction_deg"}
+    assert oblique.name == "oblique_roller_wind"
+
+
+def test_replace_changes_a_copy_and_checks_the_fields(source):
+    case = vorlax.Case.read(os.path.join(source, "examples", "plane_beach", "infile"))
+    higher = case.replace(records={**case.records, "swl_m": [0.5, 0.8]}, gamma=0.6)
+    assert higher.records["swl_m"] == (0.5, 0.8) and higher.gamma == 0.6
+    assert case.records["swl_m"] == (0.0, 0.3) and case.gamma == 0.7
+    assert "     0.5000" in higher.infile_text()
+    bad = {
+        "unknown_field": ({"swl": 1.0}, TypeError),
+        "unknown_column": ({"records": {**case.records, "swl": [0, 0]}}, ValueError),
+        "missing_column": ({"profile": {"x_m": [0, 10], "z_m": [-1, 1]}}, ValueError),
+        "ragged_columns": ({"records": {**case.records, "tp_s": [8.0]}}, ValueError),
+        "one_string_of_comments": ({"comments": "one line"}, TypeError),
+    }
+    for name, (changes, error) in bad.items():
+        with pytest.raises(error):
+            case.replace(**changes)
+
+
+def test_validate_gives_the_warnings_of_vorlax_check(source):
+    case = vorlax.Case.read(os.path.join(source, "examples", "plane_beach", "infile"))
+    assert case.validate() == []
+    steep = case.replace(records={**case.records, "angle_deg": [70.0, 70.0]})
+    warnings = steep.validate()
+    assert warnings and all("line" in w for w in warnings)
+    assert any("angle" in w for w in warnings)
+    with pytest.raises(vorlax.InputError, match="angle") as e:
+        case.replace(records={**case.records, "angle_deg": [85.0, 0.0]}).validate()
+    assert e.value.file == "plane_beach (as its infile)" and e.value.line == 16
+    assert case.replace(gamma=0.6).source == "" and case.replace(name="x").source == case.source
+
+
+def test_unreadable_case_files(source, work):
+    (work / "bad.toml").write_text("[parameters]\ndx = 1.0\n")
+    with pytest.raises(vorlax.InputError, match="bad.toml") as e:
+        vorlax.Case.read(work / "bad.toml")
+    assert "dx_m" in e.value.message
+    with pytest.raises(vorlax.InputError, match="cannot be opened"):
+        vorlax.Case.read(work / "nothing_here")
+    with pytest.raises(vorlax.InputError, match="70"):
+        vorlax.Case(comments=["x" * 71]).infile_text()

@@ -1,0 +1,390 @@
+"""vorlax.Case: the inputs of one model run by name, read from and written to
+the fixed-column infile, read from TOML case files."""
+from __future__ import annotations
+
+import dataclasses
+import os
+import re
+from typing import Mapping, Optional, Sequence, Tuple
+
+from . import _engine
+
+
+class InputError(ValueError):
+    """An input that cannot be read: a missing line, a field that is not a
+    number, a value outside its valid range, a case file in error. `file`,
+    `line`, `first_column` and `last_column` say where (None when the message
+    names no such place)."""
+
+    _WHERE = re.compile(r"^(?P<file>.*?): (after )?line (?P<line>\d+)(, columns (?P<first>\d+)-(?P<last>\d+))?: ")
+
+    def __init__(self, message: str):
+        super().__init__(message)
+        self.message = message
+        m = self._WHERE.match(message)
+        self.file = m.group("file") if m else None
+        self.line = int(m.group("line")) if m else None
+        self.first_column = int(m.group("first")) if m and m.group("first") else None
+        self.last_column = int(m.group("last")) if m and m.group("last") else None
+
+
+class InputWarning(UserWarning):
+    """Text the model reads otherwise than it is laid out, or a slip that
+    `vorlax check` warns about; the run goes on unchanged."""
+
+
+# The columns of each table of rows, in the order of the infile's fields.
+TABLE_COLUMNS = {
+    "records": ("time_s", "tp_s", "hrms_m", "setup_m", "swl_m", "angle_deg"),
+    "waves": ("time_s", "tp_s", "hrms_m", "angle_deg"),
+    "water_level": ("time_s", "swl_m"),
+    "profile": ("x_m", "z_m", "friction"),
+    "hard_bottom": ("x_m", "z_m"),
+    "wind": ("time_s", "speed_m_s", "direction_deg"),
+    "landward_water_level": ("time_s", "swl_m"),
+    "alongshore_gradient": ("time_s", "gradient"),
+}
+# Table name -> key of the model-named case dict of the engine.
+_TABLE_KEYS = {
+    "records": "records", "waves": "waves", "water_level": "water_level", "profile": "bottom",
+    "hard_bottom": "hard_bottom", "wind": "wind", "landward_water_level": "landward",
+    "alongshore_gradient": "gradient",
+}
+# Option name -> infile flag.
+_OPTIONS = {
+    "profile_evolution": "IPROFL", "limited_sediment": "ISEDAV", "permeable_layer": "IPRM",
+    "overtopping": "IOVER", "transmission": "IWTRAN", "ponding": "IPND", "infiltration": "INFILT",
+    "wave_current_interaction": "IWCI", "roller": "IRLR", "wind": "IWND", "alongshore_gradient": "IDEDY",
+}
+# Parameter name (with its unit) -> infile field.
+_PARAMETERS = {
+    "dx_m": "DX", "gamma": "GAMMA",
+    "d50_mm": "D50", "fall_velocity_m_s": "Wf", "specific_gravity": "Sg", "breaking_efficiency": "eB",
+    "friction_efficiency": "EFB", "suspended_load_parameter": "SLP",
+    "overtopping_suspended_load_parameter": "SLPOT", "tan_friction_angle": "TANPHI",
+    "bedload_parameter": "BLP", "runup_wire_height_m": "RWH", "porosity": "NP", "nominal_diameter_m": "DN50",
+}
+_OPTION_FIELD = {"wind": "wind_option", "alongshore_gradient": "alongshore_gradient_option"}
+
+
+def _table(name: str, value) -> Optional[dict]:
+    """A table as a dict of its columns, each a tuple of floats of one length;
+    None for a table that is not there."""
+    if value is None:
+        return None
+    columns = TABLE_COLUMNS[name]
+    if not isinstance(value, Mapping):
+        raise TypeError(f"{name}: a mapping of the columns {', '.join(columns)} to sequences of numbers, "
+                        f"not {type(value).__name__}")
+    unknown = [k for k in value if k not in columns]
+    missing = [k for k in columns if k not in value]
+    if unknown or missing:
+        raise ValueError(f"{name}: the columns are {', '.join(columns)}"
+                         + (f"; unknown: {', '.join(unknown)}" if unknown else "")
+                         + (f"; missing: {', '.join(missing)}" if missing else ""))
+    out = {k: tuple(float(v) for v in value[k]) for k in columns}
+    lengths = {len(v) for v in out.values()}
+    if len(lengths) > 1:
+        raise ValueError(f"{name}: columns of different lengths " + ", ".join(f"{k} {len(v)}" for k, v in out.items()))
+    return out
+
+
+@dataclasses.dataclass(frozen=True)
+class Case:
+    """Every input of one model run, by the names and units of the TOML case
+    files (doc/case-toml.md). Options are booleans (`wind_option` and
+    `alongshore_gradient_option` are the options whose tables are `wind` and
+    `alongshore_gradient`); tables are dicts of columns (tuples of floats),
+    see TABLE_COLUMNS. `profile` holds x_m, z_m and the friction of the
+    segment ending at each point (the first point's friction is not used).
+    `hard_bottom` lists the hard-bottom points landward of the first profile
+    point. Either `records` or `waves` and `water_level` are given. `name`
+    names the run's results; `source` is the file the case was read from."""
+
+    comments: Tuple[str, ...] = ()
+    start: str = ""
+    profile_evolution: bool = False
+    limited_sediment: bool = False
+    permeable_layer: bool = False
+    overtopping: bool = False
+    transmission: bool = False
+    ponding: bool = False
+    infiltration: bool = False
+    wave_current_interaction: bool = False
+    roller: bool = False
+    wind_option: bool = False
+    alongshore_gradient_option: bool = False
+    dx_m: float = 1.0
+    gamma: float = 0.7
+    d50_mm: float = 0.0
+    fall_velocity_m_s: float = 0.0
+    specific_gravity: float = 0.0
+    breaking_efficiency: float = 0.0
+    friction_efficiency: float = 0.0
+    suspended_load_parameter: float = 0.0
+    overtopping_suspended_load_parameter: float = 0.0
+    tan_friction_angle: float = 0.0
+    bedload_parameter: float = 0.0
+    runup_wire_height_m: float = 0.0
+    porosity: float = 0.0
+    nominal_diameter_m: float = 0.0
+    records: Optional[dict] = None
+    waves: Optional[dict] = None
+    water_level: Optional[dict] = None
+    profile: Optional[dict] = None
+    hard_bottom: Optional[dict] = None
+    wind: Optional[dict] = None
+    landward_water_level: Optional[dict] = None
+    alongshore_gradient: Optional[dict] = None
+    name: str = "case"
+    source: str = ""
+
+    def __post_init__(self):
+        set_ = lambda k, v: object.__setattr__(self, k, v)  # noqa: E731  (frozen: normalized once here)
+        if isinstance(self.comments, str):
+            raise TypeError("comments: a sequence of lines, not one string")
+        set_("comments", tuple(str(c) for c in self.comments))
+        for name in TABLE_COLUMNS:
+            set_(name, _table(name, getattr(self, name)))
+        for name in _OPTIONS:
+            field = _OPTION_FIELD.get(name, name)
+            set_(field, bool(getattr(self, field)))
+        for name in _PARAMETERS:
+            set_(name, float(getattr(self, name)))
+
+    # --- reading and writing -------------------------------------------
+    @classmethod
+    def read(cls, path) -> "Case":
+        """Reads an infile (any name) or a TOML case file (*.toml, with the
+        CSV files it names). A folder stands for the infile in it. Raises
+        InputError naming the file, line and columns (or key)."""
+        path = os.fspath(path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "infile")
+        folder, base = os.path.split(os.path.abspath(path))
+        stem = os.path.splitext(base)[0]
+        name = os.path.basename(folder) if base == "infile" else stem
+        if path.endswith(".toml"):
+            try:
+                d = _engine.read_case(path)
+            except _engine.CaseFileError as e:
+                raise InputError(str(e)) from None
+        else:
+            try:
+                with open(path, "rb") as f:
+                    text = f.read().decode("latin-1")
+            except OSError as e:
+                raise InputError(f"{path}: cannot be opened for reading: {e.strerror}") from None
+            d = _parse_model_infile(text, path)
+        return cls._from_model(d, name=name, source=path)
+
+    @classmethod
+    def from_infile_text(cls, text: str, name: str = "case") -> "Case":
+        """The case of an infile's text (messages name it `name`)."""
+        return cls._from_model(_parse_model_infile(text, name), name=name, source="")
+
+    def infile_text(self) -> str:
+        """The fixed-column infile of the case, as `vorlax infile` writes it."""
+        try:
+            return _engine.infile_text(self._to_model())
+        except _engine.CaseFileError as e:
+            raise InputError(str(e)) from None
+
+    def write(self, path) -> None:
+        """Writes the case's infile to `path` (any name but *.toml)."""
+        path = os.fspath(path)
+        if path.endswith(".toml"):
+            raise ValueError(f"{path}: Case.write writes the fixed-column infile; give it another name")
+        text = self.infile_text()
+        with open(path, "wb") as f:
+            f.write(text.encode("latin-1"))
+
+    def replace(self, **changes) -> "Case":
+        """A copy with the given fields changed (names as the attributes). A
+        changed case is no longer the file it was read from: its `source` is
+        cleared unless given."""
+        unknown = [k for k in changes if k not in {f.name for f in dataclasses.fields(self)}]
+        if unknown:
+            raise TypeError(f"Case has no field {', '.join(unknown)}")
+        if any(k not in ("name", "source") for k in changes):
+            changes.setdefault("source", "")
+        return dataclasses.replace(self, **changes)
+
+    def validate(self) -> list:
+        """Checks the case as `vorlax check` does: returns its warnings (one
+        message each, naming the line and columns of the infile); raises
+        InputError with its message when the case cannot run."""
+        shown = (self.source or self.name) + " (as its infile)" if self.source.endswith(".toml") or not self.source \
+            else self.source
+        status, table, error = _engine.check(self.infile_text(), shown)
+        if status == 2:
+            raise InputError(error.strip())
+        if status == 0:
+            return []
+        _, _, tail = table.partition("\nWarnings:\n")
+        return [line for line in tail.splitlines() if line.strip()]
+
+    # --- the model's names ---------------------------------------------
+    @classmethod
+    def _from_model(cls, d: dict, name: str, source: str) -> "Case":
+        kw = {"comments": tuple(d["comments"]), "start": d.get("start", ""), "name": name, "source": source}
+        for opt, flag in _OPTIONS.items():
+            kw[_OPTION_FIELD.get(opt, opt)] = d[flag] == 1
+        for par, field in _PARAMETERS.items():
+            kw[par] = d[field]
+        for table, key in _TABLE_KEYS.items():
+            rows = d[key]
+            present = bool(rows) or (table == "records" and d["IJOINT"] == 1) \
+                or (table in ("waves", "water_level") and d["IJOINT"] == 0)
+            if table == "landward_water_level":
+                present = d["ILSWL"] != 0
+            if present:
+                kw[table] = {c: [r[i] for r in rows] for i, c in enumerate(TABLE_COLUMNS[table])}
+        return cls(**kw)
+
+    def _to_model(self) -> dict:
+        d = {"comments": list(self.comments), "start": self.start}
+        for opt, flag in _OPTIONS.items():
+            d[flag] = int(getattr(self, _OPTION_FIELD.get(opt, opt)))
+        for par, field in _PARAMETERS.items():
+            d[field] = getattr(self, par)
+        d["IJOINT"] = 0 if self.records is None else 1
+        d["ILSWL"] = 0 if self.landward_water_level is None else 1
+        for table, key in _TABLE_KEYS.items():
+            t = getattr(self, table)
+            d[key] = [] if t is None else [list(r) for r in zip(*(t[c] for c in TABLE_COLUMNS[table]))]
+        return d
+
+
+# --- the fixed-column infile -------------------------------------------------
+class _Lines:
+    """The lines of an infile, read in the model's sequence."""
+
+    def __init__(self, text: str, name: str):
+        self.lines = text.split("\n")
+        if self.lines and self.lines[-1] == "":
+            self.lines.pop()
+        self.lines = [line[:-1] if line.endswith("\r") else line for line in self.lines]
+        self.name = name
+        self.n = 0
+
+    def next(self, what: str) -> str:
+        if self.n >= len(self.lines):
+            raise InputError(f"{self.name}: line {self.n + 1}: missing line ({what})")
+        self.n += 1
+        return self.lines[self.n - 1]
+
+    def integer(self, what: str) -> int:
+        text = self.next(what)[:8]
+        s = text.strip()
+        if not s:
+            return 0
+        try:
+            return int(s)
+        except ValueError:
+            raise InputError(f'{self.name}: line {self.n}, columns 1-8: "{s}" is not an integer ({what})') from None
+
+    def reals(self, what: str, count: int, implied: Sequence[int]) -> list:
+        line = self.next(what)
+        out = []
+        for k in range(count):
+            field = line[11 * k:11 * k + 11]
+            s = field.replace(" ", "")
+            if not s:
+                out.append(0.0)
+                continue
+            try:
+                if any(c in s for c in ".eEdD"):
+                    out.append(float(s.replace("d", "e").replace("D", "e")))
+                else:
+                    out.append(int(s) / 10 ** implied[k])
+            except ValueError:
+                raise InputError(f'{self.name}: line {self.n}, columns {11 * k + 1}-{11 * k + 11}: '
+                                 f'"{s}" is not a number ({what})') from None
+        return out
+
+
+def _parse_model_infile(text: str, name: str) -> dict:
+    """The values of an infile; a line or field that cannot be read raises
+    InputError with the model's own message (the model's reader is run on
+    the text to get it)."""
+    try:
+        d = _parse_infile(text, name)
+        flags = list(_OPTIONS.values()) + ["IJOINT"]
+        if any(d[f] not in (0, 1) for f in flags):
+            raise InputError(f"{name}: a flag is neither 0 nor 1")
+        return d
+    except InputError as mine:
+        outcome = _engine.run(text, name, name, "", False)
+        if outcome["status"] == 2:
+            raise InputError(outcome["message"]) from None
+        raise mine from None
+
+
+def _parse_infile(text: str, name: str) -> dict:
+    r = _Lines(text, name)
+    d = {"start": ""}
+    nlines = r.integer("NLINES")
+    d["comments"] = [r.next("comment line")[:70].rstrip() for _ in range(max(nlines, 0))]
+    for flag in ("IPROFL", "ISEDAV", "IPRM", "IOVER", "IWTRAN", "IPND", "INFILT", "IWCI", "IRLR", "IWND", "IDEDY",
+                 "ILSWL"):
+        d[flag] = 0
+    for field in _PARAMETERS.values():
+        d[field] = 0.0
+    d["IPROFL"] = r.integer("IPROFL")
+    if d["IPROFL"] == 1:
+        d["ISEDAV"] = r.integer("ISEDAV")
+    d["IPRM"] = r.integer("IPRM")
+    d["IOVER"] = r.integer("IOVER")
+    if d["IOVER"] == 1:
+        d["IWTRAN"] = r.integer("IWTRAN")
+        if d["IWTRAN"] == 0:
+            d["IPND"] = r.integer("IPND")
+        if d["IPRM"] == 0 and d["IPROFL"] == 1:
+            d["INFILT"] = r.integer("INFILT")
+    for flag in ("IWCI", "IRLR", "IWND", "IDEDY"):
+        d[flag] = r.integer(flag)
+    d["DX"] = r.reals("DX", 1, [4])[0]
+    d["GAMMA"] = r.reals("GAMMA", 1, [4])[0]
+    if d["IPROFL"] == 1:
+        d["D50"], d["Wf"], d["Sg"] = r.reals("D50, Wf, Sg", 3, [4] * 3)
+        if d["IOVER"] == 1:
+            d["eB"], d["EFB"], d["SLP"], d["SLPOT"] = r.reals("eB, EFB, SLP, SLPOT", 4, [4] * 4)
+        else:
+            d["eB"], d["EFB"], d["SLP"] = r.reals("eB, EFB, SLP", 3, [4] * 3)
+        d["TANPHI"], d["BLP"] = r.reals("TANPHI, BLP", 2, [4] * 2)
+    if d["IOVER"] == 1:
+        d["RWH"] = r.reals("RWH", 1, [4])[0]
+    if d["IPRM"] == 1:
+        d["NP"], d["DN50"] = r.reals("NP, DN50", 2, [4] * 2)
+    d["IJOINT"] = r.integer("IJOINT")
+    nwave = r.integer("NWAVE")
+    nsurg = r.integer("NSURG")
+    series = [1, 4, 4, 4, 4, 4]
+    d["records"], d["waves"], d["water_level"] = [], [], []
+    if d["IJOINT"] == 1:
+        d["records"] = [r.reals("wave and water level line", 6, series) for _ in range(max(nwave, 0))]
+    else:
+        d["waves"] = [r.reals("wave series point", 4, series) for _ in range(max(nwave, 0) + 1)]
+        d["water_level"] = [r.reals("water level series point", 2, series) for _ in range(max(nsurg, 0) + 1)]
+    nbinp = r.integer("NBINP")
+    hard = d["IPRM"] == 1 or d["ISEDAV"] == 1
+    npinp = r.integer("NPINP") if hard else 0
+    d["bottom"] = []
+    for k in range(max(nbinp, 0)):
+        x, z, f = r.reals("bottom point", 3, [4] * 3)
+        d["bottom"].append([x, z, 0.0 if k == 0 else f])
+    d["hard_bottom"] = [r.reals("hard-bottom point", 2, [4] * 2) for _ in range(max(npinp - 1, 0))] if hard else []
+    d["wind"], d["landward"], d["gradient"] = [], [], []
+    if d["IWND"] == 1:
+        nwind = r.integer("NWIND")
+        d["wind"] = [r.reals("wind series point", 3, series) for _ in range(max(nwind, 0) + 1)]
+    if d["IWTRAN"] == 1:
+        d["ILSWL"] = r.integer("ILSWL")
+        if d["ILSWL"] != 0:
+            n = r.integer("NSWLSL")
+            d["landward"] = [r.reals("landward water level series point", 2, series) for _ in range(max(n, 0) + 1)]
+    if d["IDEDY"] == 1:
+        n = r.integer("NTIDE")
+        d["gradient"] = [r.reals("tide series point", 2, [1, 7]) for _ in range(max(n, 0) + 1)]
+    return d

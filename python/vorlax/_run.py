@@ -1,0 +1,110 @@
+"""vorlax.run: one case run by the engine in-process, results as xarray."""
+from __future__ import annotations
+
+import os
+import threading
+import warnings
+from typing import Optional
+
+from . import _engine
+from ._case import Case, InputError, InputWarning
+
+EXIT_INPUT_ERROR = 2
+
+
+class ModelStop(RuntimeError):
+    """A check of the model ended the run (a check of the input, or one during
+    the computation: a result that is not finite, too many time steps).
+    `message` is the model's text, `status` the exit status VORLAX_Runup
+    gives (1 or 4), `dataset` the output times written before the stop (None
+    when there were none)."""
+
+    def __init__(self, message: str, status: int, dataset=None):
+        super().__init__(message.strip())
+        self.message = message
+        self.status = status
+        self.dataset = dataset
+
+
+def as_case(case) -> Case:
+    return case if isinstance(case, Case) else Case.read(case)
+
+
+class _NetcdfLock:
+    """The engine's lock of netCDF calls, held while netCDF4 reads a file in
+    memory: the netCDF library is not thread-safe and runs in other threads
+    may be recording theirs."""
+
+    def __enter__(self):
+        _engine.netcdf_acquire()
+
+    def __exit__(self, *exc):
+        _engine.netcdf_release()
+
+
+def open_netcdf_bytes(data: bytes, name: str):
+    """The root group of an in-memory netCDF file as a loaded xarray.Dataset;
+    the group `parameters` goes into its encoding["parameters"] (a Dataset).
+    Without xarray (or netCDF4) the file's bytes themselves."""
+    try:
+        import netCDF4
+        import xarray as xr
+    except ImportError:
+        return data
+
+    with _NetcdfLock():
+        nc = netCDF4.Dataset(name, mode="r", memory=data)
+        try:
+            ds = xr.open_dataset(xr.backends.NetCDF4DataStore(nc)).load()
+            params = None
+            if "parameters" in nc.groups:
+                params = xr.open_dataset(xr.backends.NetCDF4DataStore(nc, group="parameters")).load()
+        finally:
+            nc.close()
+    if params is not None:
+        ds.encoding["parameters"] = params
+    return ds
+
+
+def write_texts(workdir, outcome: dict) -> None:
+    os.makedirs(workdir, exist_ok=True)
+    for name in ("ODOC", "OBPROF", "OSETUP"):
+        with open(os.path.join(workdir, name), "wb") as f:
+            f.write(outcome[name].encode("latin-1"))
+
+
+def run(case, *, workdir: Optional[os.PathLike] = None):
+    """Runs one case in this process and returns its results as an
+    xarray.Dataset with the variables and attributes of the netCDF file of
+    `vorlax run` (the `parameters` group as a Dataset in
+    ds.encoding["parameters"]); where xarray or netCDF4 is not installed,
+    the bytes of that netCDF file (netCDF4.Dataset(name, memory=data)). `case` is a Case or the path of an infile or
+    TOML case. With `workdir` the model's files ODOC, OBPROF and OSETUP are
+    written there too (byte for byte those of VORLAX_Runup); without it no
+    file is written. The GIL is released while the engine runs.
+
+    Raises InputError (file, line, columns of the infile) when a line or
+    field cannot be read or a value is out of range, and ModelStop with the
+    model's message when a check of the model ends the run. The reader's
+    warnings about the layout become InputWarning warnings. Ctrl-C
+    (KeyboardInterrupt) ends a run of the main thread after the time step
+    under way."""
+    case = as_case(case)
+    text = case.infile_text()
+    # Ctrl-C ends a run of the main thread between time steps
+    main = threading.current_thread() is threading.main_thread()
+    outcome = _engine.run(text, case.name, case.source, case.start, True, main)
+    if workdir is not None:
+        write_texts(workdir, outcome)
+    for line in outcome["warnings"].splitlines():
+        warnings.warn(line, InputWarning, stacklevel=2)
+    status = outcome["status"]
+    if status == EXIT_INPUT_ERROR:
+        raise InputError(outcome["message"])
+    data = outcome["netcdf"]
+    ds = open_netcdf_bytes(data, case.name + ".nc") if data else None
+    if status != 0:
+        if status in (1, 4):
+            raise ModelStop(outcome["message"], status, ds)
+        raise RuntimeError(outcome["message"])
+    return ds
