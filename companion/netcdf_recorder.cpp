@@ -49,6 +49,32 @@ void compress(const NcFile& f, int varid, std::size_t chunk_nodes) {
   if (!f.in_memory()) f.check(nc_def_var_deflate(f.id(), varid, 1, 1, 1), "deflate");
 }
 
+// A node array over (time, x) in the file's precision, with its attributes
+// and fill value, compressed; empty texts leave their attribute out.
+int define_node_array(const NcFile& f, int time_dim, int x_dim, bool float32, std::size_t n, const char* name,
+                      const char* long_name, const char* standard_name, const char* units, const char* cell_methods,
+                      const std::string& comment) {
+  const int id = f.id();
+  const int dims[2] = {time_dim, x_dim};
+  int v = -1;
+  f.check(nc_def_var(id, name, float32 ? NC_FLOAT : NC_DOUBLE, 2, dims, &v), name);
+  put_text(f, id, v, "long_name", long_name);
+  if (standard_name[0] != '\0') put_text(f, id, v, "standard_name", standard_name);
+  put_text(f, id, v, "units", units);
+  if (cell_methods[0] != '\0') put_text(f, id, v, "cell_methods", cell_methods);
+  put_text(f, id, v, "coordinates", "node");
+  put_text(f, id, v, "comment", comment);
+  if (float32) {
+    const float fill = NC_FILL_FLOAT;
+    f.check(nc_def_var_fill(id, v, 0, &fill), "fill value");
+  } else {
+    const double fill = NC_FILL_DOUBLE;
+    f.check(nc_def_var_fill(id, v, 0, &fill), "fill value");
+  }
+  compress(f, v, n);
+  return v;
+}
+
 int define_time_series(const NcFile& f, int time_dim, nc_type type, const char* name) {
   int v = -1;
   f.check(nc_def_var(f.id(), name, type, 1, &time_dim, &v), name);
@@ -352,22 +378,10 @@ void NetcdfRecorder::create(const ModelState& s) {
   scalar_vars_.assign(scalar_fields().size(), -1);
   change_var_ = -1;
   if (options.evolution) {
-    const nc_type type = run_.float32 ? NC_FLOAT : NC_DOUBLE;
-    const int dims[2] = {time_dim_, x_dim_};
-    f.check(nc_def_var(id, "bottom_change", type, 2, dims, &change_var_), "bottom_change");
-    put_text(f, id, change_var_, "long_name", "bottom change since the start");
-    put_text(f, id, change_var_, "units", "m");
-    put_text(f, id, change_var_, "coordinates", "node");
-    put_text(f, id, change_var_, "comment",
-             joined("bottom elevation less that of the first output time", range_comment(NodeRange::Grid)));
-    if (run_.float32) {
-      const float fill = NC_FILL_FLOAT;
-      f.check(nc_def_var_fill(id, change_var_, 0, &fill), "fill value");
-    } else {
-      const double fill = NC_FILL_DOUBLE;
-      f.check(nc_def_var_fill(id, change_var_, 0, &fill), "fill value");
-    }
-    compress(f, change_var_, n);
+    change_var_ = define_node_array(f, time_dim_, x_dim_, run_.float32, n, "bottom_change",
+                                    "bottom change since the start", "", "m", "",
+                                    joined("bottom elevation less that of the first output time",
+                                           range_comment(NodeRange::Grid)));
   }
 
   storm_.start(s);
@@ -400,23 +414,9 @@ void NetcdfRecorder::define_new_variables(const ModelState& s) {
     const NodeSpans spans = node_spans(s, field.range, nodes_);
     if (spans.last1 < spans.first1 && spans.last2 < spans.first2) continue;
     enter_define_mode();
-    const int dims[2] = {time_dim_, x_dim_};
-    int v = -1;
-    f.check(nc_def_var(id, field.name, run_.float32 ? NC_FLOAT : NC_DOUBLE, 2, dims, &v), field.name);
-    put_text(f, id, v, "long_name", field.long_name);
-    if (field.standard_name[0] != '\0') put_text(f, id, v, "standard_name", field.standard_name);
-    put_text(f, id, v, "units", field.units);
-    if (field.cell_methods[0] != '\0') put_text(f, id, v, "cell_methods", field.cell_methods);
-    put_text(f, id, v, "coordinates", "node");
-    put_text(f, id, v, "comment", joined(field.detail, range_comment(field.range)));
-    if (run_.float32) {
-      const float fill = NC_FILL_FLOAT;
-      f.check(nc_def_var_fill(id, v, 0, &fill), "fill value");
-    } else {
-      const double fill = NC_FILL_DOUBLE;
-      f.check(nc_def_var_fill(id, v, 0, &fill), "fill value");
-    }
-    compress(f, v, n);
+    const int v = define_node_array(f, time_dim_, x_dim_, run_.float32, n, field.name, field.long_name,
+                                    field.standard_name, field.units, field.cell_methods,
+                                    joined(field.detail, range_comment(field.range)));
     node_vars_[k] = v;
   }
 

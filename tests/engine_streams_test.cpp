@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/stored_cases.h"
 #include "model/driver/vorlax_runup.h"
 #include "model/state/stop.h"
 
@@ -19,26 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-fs::path infile_of(const std::string& name) {
-  const fs::path own = fs::path(GOLDEN_DIR) / name / "infile";
-  if (fs::exists(own)) return own;
-  return fs::path(EXAMPLES_DIR) / name / "infile";
-}
-
-std::vector<std::string> cases() {
-  std::vector<std::string> v;
-  for (const auto& e : fs::directory_iterator(GOLDEN_DIR))
-    if (e.is_directory()) v.push_back(e.path().filename().string());
-  std::sort(v.begin(), v.end());
-  return v;
-}
+using stored_cases::slurp;
+using stored_cases::infile_of;
+using stored_cases::cases;
 
 struct Texts {
   std::string ODOC, OBPROF, OSETUP, console;

@@ -21,35 +21,19 @@
 #include <vector>
 
 #include "golden_compare.h"
+#include "tests/stored_cases.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using stored_cases::slurp;
+using stored_cases::infile_of;
+using stored_cases::cases;
 
 void spit(const fs::path& p, const std::string& text) {
   std::ofstream out(p, std::ios::binary);
   out << text;
-}
-
-fs::path infile_of(const std::string& name) {
-  const fs::path own = fs::path(GOLDEN_DIR) / name / "infile";
-  if (fs::exists(own)) return own;
-  return fs::path(EXAMPLES_DIR) / name / "infile";
-}
-
-std::vector<std::string> cases() {
-  std::vector<std::string> v;
-  for (const auto& e : fs::directory_iterator(GOLDEN_DIR))
-    if (e.is_directory()) v.push_back(e.path().filename().string());
-  std::sort(v.begin(), v.end());
-  return v;
 }
 
 bool updating() {

@@ -11,16 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/stored_cases.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using stored_cases::slurp;
 
 struct ModelRun {
   int status = -1;

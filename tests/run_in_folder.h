@@ -11,6 +11,7 @@
 #include <string>
 
 #include "model/driver/vorlax_runup.h"
+#include "tests/stored_cases.h"
 #include "model/state/stop.h"
 
 namespace run_in_folder {
@@ -21,12 +22,7 @@ struct Result {
   std::string ODOC, OBPROF, OSETUP;
 };
 
-inline std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using stored_cases::slurp;
 
 inline Result run(const std::string& infile_text) {
   namespace fs = std::filesystem;

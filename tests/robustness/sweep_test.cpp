@@ -118,17 +118,19 @@ std::string first_line(const std::string& t) {
   return t.substr(b, t.find('\n', b) - b);
 }
 
-class Sweep : public ::testing::TestWithParam<int> {};
-
-TEST_P(Sweep, EveryCaseCompletesOrStopsWithAMessage) {
+// The cases of one batch: each seed's outcome checked, their tally
+// printed; returns how many ran and how many completed. `outcome` runs the
+// case of a seed (offset included).
+template <class RunSeed>
+std::pair<int, int> run_batch(int batch, bool skip_known, RunSeed outcome) {
   const int stride = std::max(1, env_int("VORLAX_SWEEP_STRIDE", 1));
   const int timeout = std::max(1, env_int("VORLAX_SWEEP_TIMEOUT", 20));
   const int offset = env_int("VORLAX_SWEEP_OFFSET", 0);
   int run = 0, completed = 0;
   std::map<std::string, int> stops;
-  for (int seed = GetParam() * BATCH + 1; seed <= (GetParam() + 1) * BATCH; ++seed) {
-    if (seed % stride != 0 || (offset == 0 && KNOWN_FAULTS.count(seed) != 0)) continue;
-    const Outcome o = run_case(seed + offset, timeout);
+  for (int seed = batch * BATCH + 1; seed <= (batch + 1) * BATCH; ++seed) {
+    if (seed % stride != 0 || (skip_known && offset == 0 && KNOWN_FAULTS.count(seed) != 0)) continue;
+    const Outcome o = outcome(seed + offset, timeout);
     ++run;
     EXPECT_EQ(o.fault, "") << "seed " << seed + offset << "\n" << o.console;
     if (o.status == 0) ++completed;
@@ -138,8 +140,15 @@ TEST_P(Sweep, EveryCaseCompletesOrStopsWithAMessage) {
   summary << completed << " of " << run << " cases completed";
   for (const auto& [msg, n] : stops) summary << "\n  " << n << " stopped: " << msg;
   std::cout << summary.str() << '\n';
+  return {run, completed};
+}
+
+class Sweep : public ::testing::TestWithParam<int> {};
+
+TEST_P(Sweep, EveryCaseCompletesOrStopsWithAMessage) {
+  const auto [run, completed] = run_batch(GetParam(), true, [](int seed, int timeout) { return run_case(seed, timeout); });
   // the generator makes valid cases: most of them must run to the end
-  EXPECT_GE(2 * completed, run) << summary.str();
+  EXPECT_GE(2 * completed, run) << completed << " of " << run << " cases completed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Batches, Sweep, ::testing::Range(0, CASES / BATCH),
@@ -153,26 +162,13 @@ constexpr int FAMILY_CASES = 160;
 class EdgeFamilies : public ::testing::TestWithParam<int> {};
 
 TEST_P(EdgeFamilies, CompleteFiniteOrStopNamingTheCause) {
-  const int stride = std::max(1, env_int("VORLAX_SWEEP_STRIDE", 1));
-  const int timeout = std::max(1, env_int("VORLAX_SWEEP_TIMEOUT", 20));
-  const int offset = env_int("VORLAX_SWEEP_OFFSET", 0);
-  int run = 0, completed = 0;
-  std::map<std::string, int> stops;
-  for (int seed = GetParam() * BATCH + 1; seed <= (GetParam() + 1) * BATCH; ++seed) {
-    if (seed % stride != 0) continue;
-    const sweep::FamilyCase c = sweep::make_family_case(static_cast<std::uint64_t>(seed + offset));
-    Outcome o = run_case("edge_", seed + offset, c.f.text(), sweep::family_name(c.family), timeout);
+  run_batch(GetParam(), false, [](int seed, int timeout) {
+    const sweep::FamilyCase c = sweep::make_family_case(static_cast<std::uint64_t>(seed));
+    Outcome o = run_case("edge_", seed, c.f.text(), sweep::family_name(c.family), timeout);
     if (o.fault.empty() && o.console.find("non-finite") != std::string::npos)
       o.fault = std::string("stopped on a symptom (") + sweep::family_name(c.family) + ")";
-    ++run;
-    EXPECT_EQ(o.fault, "") << "seed " << seed + offset << "\n" << o.console;
-    if (o.status == 0) ++completed;
-    else ++stops[first_line(o.console)];
-  }
-  std::ostringstream summary;
-  summary << completed << " of " << run << " cases completed";
-  for (const auto& [msg, n] : stops) summary << "\n  " << n << " stopped: " << msg;
-  std::cout << summary.str() << '\n';
+    return o;
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Batches, EdgeFamilies, ::testing::Range(0, FAMILY_CASES / BATCH),
