@@ -15,6 +15,7 @@
 #include "companion/nc_file.h"
 #include "companion/tests/subprocess.h"
 #include "model/format/fixed_format.h"
+#include "model/state/tests/dev_full.h"
 
 namespace fs = std::filesystem;
 using companion::NcFile;
@@ -476,17 +477,6 @@ INSTANTIATE_TEST_SUITE_P(Endings, EndsLikeTheModel,
                                            Ending{"no_infile", nullptr, 2},
                                            Ending{"unreadable_count", "  two\n", 2}),
                          [](const auto& p) { return std::string(p.param.name); });
-
-// /dev/full refuses every write with ENOSPC where the system has it.
-bool have_dev_full() {
-  std::FILE* f = std::fopen("/dev/full", "w");
-  if (f == nullptr) return false;
-  std::setvbuf(f, nullptr, _IONBF, 0);
-  errno = 0;
-  const bool refuses = std::fwrite("x", 1, 1, f) != 1 && errno == ENOSPC;
-  std::fclose(f);
-  return refuses;
-}
 
 // An output on a full disk ends the run as it ends VORLAX_Runup: status 3,
 // one line naming the file and the system's reason, no netCDF file.

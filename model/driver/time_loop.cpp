@@ -270,7 +270,6 @@ void advance(ModelState& s, int IREC) {
     for (int J = 1; J <= JMAX; ++J) s.HPERM[J] = std::max(0.0, s.ZB[J] - s.ZP[J]);
 }
 
-// One time step of record IREC; returns the last-step flag.
 // The text streams of a run and what to do once the input is read and after
 // each output time.
 struct Channels {
@@ -284,6 +283,7 @@ struct Channels {
   std::function<void()> check_outputs;  // throws WriteError after a failed write
 };
 
+// One time step of record IREC; returns the last-step flag.
 int time_step(ModelState& s, Channels& f, int IREC, RunObserver* observer) {
   still_water(s, IREC);
   if (s.IPND == 1) POND_LEVEL(s);

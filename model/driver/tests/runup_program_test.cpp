@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "model/state/stop.h"
+#include "model/state/tests/dev_full.h"
 
 namespace {
 
@@ -36,17 +37,6 @@ std::size_t count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
-}
-
-// /dev/full refuses every write with ENOSPC where the system has it.
-bool have_dev_full() {
-  std::FILE* f = std::fopen("/dev/full", "w");
-  if (f == nullptr) return false;
-  std::setvbuf(f, nullptr, _IONBF, 0);
-  errno = 0;
-  const bool refuses = std::fwrite("x", 1, 1, f) != 1 && errno == ENOSPC;
-  std::fclose(f);
-  return refuses;
 }
 
 class Folder {

@@ -16,6 +16,7 @@
 
 #include "model/state/run_files.h"
 #include "model/state/stop.h"
+#include "model/state/tests/dev_full.h"
 
 namespace {
 
@@ -28,17 +29,6 @@ std::string slurp(const fs::path& p) {
   std::ostringstream t;
   t << in.rdbuf();
   return t.str();
-}
-
-// /dev/full refuses every write with ENOSPC where the system has it.
-bool have_dev_full() {
-  std::FILE* f = std::fopen("/dev/full", "w");
-  if (f == nullptr) return false;
-  std::setvbuf(f, nullptr, _IONBF, 0);
-  errno = 0;
-  const bool refuses = std::fwrite("x", 1, 1, f) != 1 && errno == ENOSPC;
-  std::fclose(f);
-  return refuses;
 }
 
 class OutputFileTest : public ::testing::Test {
