@@ -22,10 +22,6 @@ constexpr const char* DEFAULT_INSTITUTION = "VORLAX cross-shore profile model pr
 constexpr const char* DEFAULT_REFERENCES =
     "VORLAX README: the model, its input file infile and the layout of this file (section The netCDF file)";
 
-void put_text(const NcFile& f, int ncid, int varid, const char* name, const std::string& value) {
-  f.check(nc_put_att_text(ncid, varid, name, value.size(), value.c_str()), name);
-}
-
 std::string utc_now() {
   const std::time_t t = std::time(nullptr);
   std::tm tm{};
@@ -41,46 +37,28 @@ std::string rtrim(std::string t) {
   return t;
 }
 
-// Compressed, one time row per chunk (a file in memory is left uncompressed:
-// it is read at once and compression would only cost time).
-void compress(const NcFile& f, int varid, std::size_t chunk_nodes) {
-  const std::size_t chunks[2] = {1, chunk_nodes};
-  f.check(nc_def_var_chunking(f.id(), varid, NC_CHUNKED, chunks), "chunking");
-  if (!f.in_memory()) f.check(nc_def_var_deflate(f.id(), varid, 1, 1, 1), "deflate");
-}
-
 // A node array over (time, x) in the file's precision, with its attributes
-// and fill value, compressed; empty texts leave their attribute out.
-int define_node_array(const NcFile& f, int time_dim, int x_dim, bool float32, std::size_t n, const char* name,
+// and fill value, one time row per chunk; empty texts leave their attribute
+// out.
+int define_node_array(DatasetSink& f, int time_dim, int x_dim, bool float32, std::size_t n, const char* name,
                       const char* long_name, const char* standard_name, const char* units, const char* cell_methods,
                       const std::string& comment) {
-  const int id = f.id();
-  const int dims[2] = {time_dim, x_dim};
-  int v = -1;
-  f.check(nc_def_var(id, name, float32 ? NC_FLOAT : NC_DOUBLE, 2, dims, &v), name);
-  put_text(f, id, v, "long_name", long_name);
-  if (standard_name[0] != '\0') put_text(f, id, v, "standard_name", standard_name);
-  put_text(f, id, v, "units", units);
-  if (cell_methods[0] != '\0') put_text(f, id, v, "cell_methods", cell_methods);
-  put_text(f, id, v, "coordinates", "node");
-  put_text(f, id, v, "comment", comment);
-  if (float32) {
-    const float fill = NC_FILL_FLOAT;
-    f.check(nc_def_var_fill(id, v, 0, &fill), "fill value");
-  } else {
-    const double fill = NC_FILL_DOUBLE;
-    f.check(nc_def_var_fill(id, v, 0, &fill), "fill value");
-  }
-  compress(f, v, n);
+  const int g = f.root();
+  const int v = f.var(g, name, float32 ? ValueType::Float : ValueType::Double, {time_dim, x_dim});
+  f.text(g, v, "long_name", long_name);
+  if (standard_name[0] != '\0') f.text(g, v, "standard_name", standard_name);
+  f.text(g, v, "units", units);
+  if (cell_methods[0] != '\0') f.text(g, v, "cell_methods", cell_methods);
+  f.text(g, v, "coordinates", "node");
+  f.text(g, v, "comment", comment);
+  f.fill(g, v, float32 ? double(NC_FILL_FLOAT) : NC_FILL_DOUBLE);
+  f.chunks(g, v, {1, n});
   return v;
 }
 
-int define_time_series(const NcFile& f, int time_dim, nc_type type, const char* name) {
-  int v = -1;
-  f.check(nc_def_var(f.id(), name, type, 1, &time_dim, &v), name);
-  const std::size_t chunk = TIME_CHUNK;
-  f.check(nc_def_var_chunking(f.id(), v, NC_CHUNKED, &chunk), "chunking");
-  if (!f.in_memory()) f.check(nc_def_var_deflate(f.id(), v, 1, 1, 1), "deflate");
+int define_time_series(DatasetSink& f, int time_dim, ValueType type, const char* name) {
+  const int v = f.var(f.root(), name, type, {time_dim});
+  f.chunks(f.root(), v, {TIME_CHUNK});
   return v;
 }
 
@@ -93,8 +71,8 @@ std::string joined(const std::string& a, const std::string& b) {
 
 // A variable written once, right after the definitions.
 struct StaticData {
-  int ncid;
-  int varid;
+  int group;
+  int var;
   std::vector<double> values;
 };
 
@@ -102,25 +80,23 @@ struct StaticData {
 // values follow after the definitions.
 class StaticWriter {
  public:
-  explicit StaticWriter(const NcFile& f) : f_(f) {}
-  int define(int ncid, const char* name, nc_type type, std::vector<int> dims, const char* units,
+  explicit StaticWriter(DatasetSink& f) : f_(f) {}
+  int define(int group, const char* name, ValueType type, std::vector<int> dims, const char* units,
              const char* long_name, const std::string& comment, std::vector<double> values) {
-    int v = -1;
-    f_.check(nc_def_var(ncid, name, type, static_cast<int>(dims.size()), dims.empty() ? nullptr : dims.data(), &v),
-             name);
-    if (long_name[0] != '\0') put_text(f_, ncid, v, "long_name", long_name);
-    if (units[0] != '\0') put_text(f_, ncid, v, "units", units);
-    if (!comment.empty()) put_text(f_, ncid, v, "comment", comment);
-    data_.push_back({ncid, v, std::move(values)});
+    const int v = f_.var(group, name, type, dims);
+    if (long_name[0] != '\0') f_.text(group, v, "long_name", long_name);
+    if (units[0] != '\0') f_.text(group, v, "units", units);
+    if (!comment.empty()) f_.text(group, v, "comment", comment);
+    data_.push_back({group, v, std::move(values)});
     return v;
   }
   void write() const {
     for (const StaticData& d : data_)
-      if (!d.values.empty()) f_.check(nc_put_var_double(d.ncid, d.varid, d.values.data()), "write");
+      if (!d.values.empty()) f_.put_all(d.group, d.var, d.values);
   }
 
  private:
-  const NcFile& f_;
+  DatasetSink& f_;
   std::vector<StaticData> data_;
 };
 
@@ -147,51 +123,58 @@ NetcdfRecorder::NetcdfRecorder(std::filesystem::path path, RunDescription run, N
 
 NetcdfRecorder::~NetcdfRecorder() = default;
 
+// netCDF is not thread-safe: the calls of one output time hold its lock
+// (arrays need none, so runs recording arrays never wait for each other).
+std::unique_lock<std::recursive_mutex> NetcdfRecorder::lock() const {
+  if (target_ == NetcdfTarget::Arrays) return {};
+  return std::unique_lock(netcdf_mutex());
+}
+
 void NetcdfRecorder::create(const ModelState& s) {
-  file_ = std::make_unique<NcFile>(path_, target_ == NetcdfTarget::Memory ? NcFile::Mode::Memory : NcFile::Mode::Create);
-  define_mode_ = true;
-  const NcFile& f = *file_;
-  const int id = f.id();
+  if (target_ == NetcdfTarget::Arrays)
+    sink_ = std::make_unique<ArraySink>();
+  else
+    sink_ = std::make_unique<NetcdfSink>(path_, target_ == NetcdfTarget::Memory);
+  DatasetSink& f = *sink_;
+  const int id = f.root();
   nodes_ = s.JMAX;
   const auto n = static_cast<std::size_t>(nodes_);
   StaticWriter statics(f);
 
-  f.check(nc_def_dim(id, "time", NC_UNLIMITED, &time_dim_), "time dimension");
-  f.check(nc_def_dim(id, "x", n, &x_dim_), "x dimension");
+  time_dim_ = f.dim(id, "time", 0);
+  x_dim_ = f.dim(id, "x", n);
 
   // Global attributes.
-  put_text(f, id, NC_GLOBAL, "Conventions", "CF-1.8");
-  put_text(f, id, NC_GLOBAL, "title", "VORLAX cross-shore profile model run " + run_.case_name);
-  put_text(f, id, NC_GLOBAL, "institution", run_.institution.empty() ? DEFAULT_INSTITUTION : run_.institution);
-  put_text(f, id, NC_GLOBAL, "source", "VORLAX_Runup model engine run by the vorlax companion program");
-  put_text(f, id, NC_GLOBAL, "references", run_.references.empty() ? DEFAULT_REFERENCES : run_.references);
-  put_text(f, id, NC_GLOBAL, "program_version", VORLAX_VERSION);
-  put_text(f, id, NC_GLOBAL, "input_file", run_.input_file);
+  f.text(id, GROUP_ATTRIBUTES, "Conventions", "CF-1.8");
+  f.text(id, GROUP_ATTRIBUTES, "title", "VORLAX cross-shore profile model run " + run_.case_name);
+  f.text(id, GROUP_ATTRIBUTES, "institution", run_.institution.empty() ? DEFAULT_INSTITUTION : run_.institution);
+  f.text(id, GROUP_ATTRIBUTES, "source", "VORLAX_Runup model engine run by the vorlax companion program");
+  f.text(id, GROUP_ATTRIBUTES, "references", run_.references.empty() ? DEFAULT_REFERENCES : run_.references);
+  f.text(id, GROUP_ATTRIBUTES, "program_version", VORLAX_VERSION);
+  f.text(id, GROUP_ATTRIBUTES, "input_file", run_.input_file);
   std::string comment;
   for (const std::string& line : comment_lines(run_.infile_text, s.NLINES)) {
     if (!comment.empty()) comment += '\n';
     comment += line;
   }
-  put_text(f, id, NC_GLOBAL, "comment", comment);
-  put_text(f, id, NC_GLOBAL, "history", utc_now() + " " + run_.command);
-  put_text(f, id, NC_GLOBAL, "run_status", RUN_STATUS_RUNNING);
+  f.text(id, GROUP_ATTRIBUTES, "comment", comment);
+  f.text(id, GROUP_ATTRIBUTES, "history", utc_now() + " " + run_.command);
+  f.text(id, GROUP_ATTRIBUTES, "run_status", RUN_STATUS_RUNNING);
 
   // Time: seconds since the start date, or plain elapsed seconds (a time
   // span, not a date) when the run has none.
   const std::string time_units = run_.start.empty() ? "seconds" : "seconds since " + run_.start;
-  f.check(nc_def_var(id, "time", NC_DOUBLE, 1, &time_dim_, &time_var_), "time");
-  put_text(f, id, time_var_, "standard_name", "time");
-  put_text(f, id, time_var_, "long_name", run_.start.empty() ? "time since the start of the run" : "time");
-  put_text(f, id, time_var_, "units", time_units);
-  if (!run_.start.empty()) put_text(f, id, time_var_, "calendar", "standard");
-  put_text(f, id, time_var_, "axis", "T");
-  put_text(f, id, time_var_, "comment",
+  time_var_ = f.var(id, "time", ValueType::Double, {time_dim_});
+  f.text(id, time_var_, "standard_name", "time");
+  f.text(id, time_var_, "long_name", run_.start.empty() ? "time since the start of the run" : "time");
+  f.text(id, time_var_, "units", time_units);
+  if (!run_.start.empty()) f.text(id, time_var_, "calendar", "standard");
+  f.text(id, time_var_, "axis", "T");
+  f.text(id, time_var_, "comment",
            run_.start.empty() ? "output times of the run report, elapsed model time; vorlax run --start gives "
                                 "calendar dates"
                               : "output times of the run report; the run starts at " + run_.start + " UTC");
-  const std::size_t chunk = TIME_CHUNK;
-  f.check(nc_def_var_chunking(id, time_var_, NC_CHUNKED, &chunk), "chunking");
-  if (!f.in_memory()) f.check(nc_def_var_deflate(id, time_var_, 1, 1, 1), "deflate");
+  f.chunks(id, time_var_, {TIME_CHUNK});
 
   // The cross-shore axis and the node numbers along it.
   {
@@ -200,10 +183,10 @@ void NetcdfRecorder::create(const ModelState& s) {
       x[static_cast<std::size_t>(j - 1)] = s.XB[j];
       numbers[static_cast<std::size_t>(j - 1)] = j;
     }
-    const int xv = statics.define(id, "x", NC_DOUBLE, {x_dim_}, "m", "cross-shore distance",
+    const int xv = statics.define(id, "x", ValueType::Double, {x_dim_}, "m", "cross-shore distance",
                                   "from the seaward boundary node 1, positive landward", std::move(x));
-    put_text(f, id, xv, "axis", "X");
-    statics.define(id, "node", NC_INT, {x_dim_}, "1", "node number",
+    f.text(id, xv, "axis", "X");
+    statics.define(id, "node", ValueType::Int, {x_dim_}, "1", "node number",
                    "model node number: 1 at the seaward boundary, JMAX at the landward end", std::move(numbers));
   }
 
@@ -212,8 +195,8 @@ void NetcdfRecorder::create(const ModelState& s) {
   const auto nrec = static_cast<std::size_t>(ntime);
   {
     int record_dim = -1, nv_dim = -1;
-    f.check(nc_def_dim(id, "record", nrec, &record_dim), "record dimension");
-    f.check(nc_def_dim(id, "nv", 2, &nv_dim), "nv dimension");
+    record_dim = f.dim(id, "record", nrec);
+    nv_dim = f.dim(id, "nv", 2);
     auto per_record = [&](const InputArray& a) {
       std::vector<double> v(nrec);
       for (int i = 1; i <= ntime; ++i) v[static_cast<std::size_t>(i - 1)] = a[static_cast<std::size_t>(i)];
@@ -226,40 +209,40 @@ void NetcdfRecorder::create(const ModelState& s) {
       bounds[2 * k] = s.TIMEBC[k];
       bounds[2 * k + 1] = s.TIMEBC[k + 1];
     }
-    statics.define(id, "record", NC_INT, {record_dim}, "1", "input time record",
+    statics.define(id, "record", ValueType::Int, {record_dim}, "1", "input time record",
                    "number of the input record (interval of the wave and water level series)", std::move(number));
-    const int rt = statics.define(id, "record_time", NC_DOUBLE, {record_dim}, time_units.c_str(), "record end time",
+    const int rt = statics.define(id, "record_time", ValueType::Double, {record_dim}, time_units.c_str(), "record end time",
                                   "end of the record; record_time_bnds holds its start and end",
                                   per_record(s.TIMEBC));
-    put_text(f, id, rt, "standard_name", "time");
-    if (!run_.start.empty()) put_text(f, id, rt, "calendar", "standard");
-    put_text(f, id, rt, "bounds", "record_time_bnds");
-    const int rb = statics.define(id, "record_time_bnds", NC_DOUBLE, {record_dim, nv_dim}, time_units.c_str(),
+    f.text(id, rt, "standard_name", "time");
+    if (!run_.start.empty()) f.text(id, rt, "calendar", "standard");
+    f.text(id, rt, "bounds", "record_time_bnds");
+    const int rb = statics.define(id, "record_time_bnds", ValueType::Double, {record_dim, nv_dim}, time_units.c_str(),
                                   "record start and end time", "", std::move(bounds));
-    if (!run_.start.empty()) put_text(f, id, rb, "calendar", "standard");
+    if (!run_.start.empty()) f.text(id, rb, "calendar", "standard");
     const std::string each = "value for the whole record";
-    statics.define(id, "record_tp", NC_DOUBLE, {record_dim}, "s", "peak wave period",
+    statics.define(id, "record_tp", ValueType::Double, {record_dim}, "s", "peak wave period",
                    "at the seaward boundary, " + each, per_record(s.TPBC));
-    statics.define(id, "record_hrms", NC_DOUBLE, {record_dim}, "m", "rms wave height at the boundary",
+    statics.define(id, "record_hrms", ValueType::Double, {record_dim}, "m", "rms wave height at the boundary",
                    "root-mean-square wave height at the seaward boundary, " + each, per_record(s.HRMSBC));
-    statics.define(id, "record_wsetup", NC_DOUBLE, {record_dim}, "m", "wave setup at the boundary",
+    statics.define(id, "record_wsetup", ValueType::Double, {record_dim}, "m", "wave setup at the boundary",
                    "wave setup at the seaward boundary, " + each, per_record(s.WSETBC));
-    statics.define(id, "record_swl", NC_DOUBLE, {record_dim}, "m", "still water level",
+    statics.define(id, "record_swl", ValueType::Double, {record_dim}, "m", "still water level",
                    "storm tide at the seaward boundary above the datum Z = 0 of the input profile, " + each,
                    per_record(s.SWLBC));
-    statics.define(id, "record_angle", NC_DOUBLE, {record_dim}, "degree", "incident wave angle",
+    statics.define(id, "record_angle", ValueType::Double, {record_dim}, "degree", "incident wave angle",
                    "at the seaward boundary, " + each, per_record(s.WANGBC));
     if (s.IWND == 1) {
-      statics.define(id, "record_wind_speed", NC_DOUBLE, {record_dim}, "m s-1", "wind speed at 10 m", each,
+      statics.define(id, "record_wind_speed", ValueType::Double, {record_dim}, "m s-1", "wind speed at 10 m", each,
                      per_record(s.W10));
-      statics.define(id, "record_wind_direction", NC_DOUBLE, {record_dim}, "degree", "wind direction",
+      statics.define(id, "record_wind_direction", ValueType::Double, {record_dim}, "degree", "wind direction",
                      "as in the input, " + each, per_record(s.WDIR));
     }
     if (s.IWTRAN == 1)
-      statics.define(id, "record_swl_landward", NC_DOUBLE, {record_dim}, "m", "landward still water level",
+      statics.define(id, "record_swl_landward", ValueType::Double, {record_dim}, "m", "landward still water level",
                      "above the datum Z = 0 of the input profile, " + each, per_record(s.SWLAND));
     if (s.IDEDY == 1)
-      statics.define(id, "record_detady", NC_DOUBLE, {record_dim}, "1", "alongshore water level gradient", each,
+      statics.define(id, "record_detady", ValueType::Double, {record_dim}, "1", "alongshore water level gradient", each,
                      per_record(s.DETADY));
   }
 
@@ -268,7 +251,7 @@ void NetcdfRecorder::create(const ModelState& s) {
     const int nb = std::clamp(s.NBINP, 0, NB);
     if (nb > 0) {
       int dim = -1;
-      f.check(nc_def_dim(id, "bottom_point", static_cast<std::size_t>(nb), &dim), "bottom_point dimension");
+      dim = f.dim(id, "bottom_point", static_cast<std::size_t>(nb));
       std::vector<double> xs(static_cast<std::size_t>(nb)), zs(xs.size()), fs(xs.size(), NC_FILL_DOUBLE);
       for (int j = 1; j <= nb; ++j) {
         const auto k = static_cast<std::size_t>(j - 1);
@@ -277,27 +260,26 @@ void NetcdfRecorder::create(const ModelState& s) {
         if (j >= 2) fs[k] = s.FBINP[static_cast<std::size_t>(j - 1)];
       }
       const std::string adjusted = "input bottom point as the reader stored it (the first at x = 0)";
-      statics.define(id, "xbinp", NC_DOUBLE, {dim}, "m", "input bottom point x", adjusted, std::move(xs));
-      statics.define(id, "zbinp", NC_DOUBLE, {dim}, "m", "input bottom point elevation",
+      statics.define(id, "xbinp", ValueType::Double, {dim}, "m", "input bottom point x", adjusted, std::move(xs));
+      statics.define(id, "zbinp", ValueType::Double, {dim}, "m", "input bottom point elevation",
                      adjusted + ", above the datum Z = 0", std::move(zs));
-      const int fv = statics.define(id, "fbinp", NC_DOUBLE, {dim}, "1", "bottom friction factor",
+      const int fv = statics.define(id, "fbinp", ValueType::Double, {dim}, "1", "bottom friction factor",
                                     "of the input segment that ends at the point; fill value at the first point",
                                     std::move(fs));
-      const double fill = NC_FILL_DOUBLE;
-      f.check(nc_def_var_fill(id, fv, 0, &fill), "fill value");
+      f.fill(id, fv, NC_FILL_DOUBLE);
     }
     const int np = std::clamp(s.NPINP, 0, NB);
     if ((s.IPRM == 1 || s.ISEDAV == 1) && np > 0) {
       int dim = -1;
-      f.check(nc_def_dim(id, "hard_bottom_point", static_cast<std::size_t>(np), &dim), "hard_bottom_point dimension");
+      dim = f.dim(id, "hard_bottom_point", static_cast<std::size_t>(np));
       std::vector<double> xs(static_cast<std::size_t>(np)), zs(xs.size());
       for (int j = 1; j <= np; ++j) {
         xs[static_cast<std::size_t>(j - 1)] = s.XPINP[static_cast<std::size_t>(j)];
         zs[static_cast<std::size_t>(j - 1)] = s.ZPINP[static_cast<std::size_t>(j)];
       }
       const std::string adjusted = "input hard bottom point as the reader stored it";
-      statics.define(id, "xpinp", NC_DOUBLE, {dim}, "m", "input hard bottom point x", adjusted, std::move(xs));
-      statics.define(id, "zpinp", NC_DOUBLE, {dim}, "m", "input hard bottom point elevation",
+      statics.define(id, "xpinp", ValueType::Double, {dim}, "m", "input hard bottom point x", adjusted, std::move(xs));
+      statics.define(id, "zpinp", ValueType::Double, {dim}, "m", "input hard bottom point elevation",
                      adjusted + ", above the datum Z = 0", std::move(zs));
     }
   }
@@ -305,9 +287,8 @@ void NetcdfRecorder::create(const ModelState& s) {
   // The options and parameters of the run, one scalar each, named as the
   // run report names them.
   {
-    int g = -1;
-    f.check(nc_def_grp(id, "parameters", &g), "parameters group");
-    put_text(f, g, NC_GLOBAL, "comment",
+    const int g = f.group("parameters");
+    f.text(g, GROUP_ATTRIBUTES, "comment",
              "options (1 on, 0 off) and parameters of the run as the model used them at its first output time");
     const struct {
       const char* name;
@@ -329,11 +310,10 @@ void NetcdfRecorder::create(const ModelState& s) {
         {"ILSWL", s.ILSWL, "landward still water level series (non-zero: given)"},
     };
     for (const auto& o : options) {
-      const int v = statics.define(g, o.name, NC_INT, {}, "1", o.meaning, "", {double(o.value)});
+      const int v = statics.define(g, o.name, ValueType::Int, {}, "1", o.meaning, "", {double(o.value)});
       if (std::string(o.name) != "ILSWL") {
-        const int flags[2] = {0, 1};
-        f.check(nc_put_att_int(g, v, "flag_values", NC_INT, 2, flags), "flag_values");
-        put_text(f, g, v, "flag_meanings", "off on");
+        f.ints(g, v, "flag_values", {0, 1});
+        f.text(g, v, "flag_meanings", "off on");
       }
     }
     struct Parameter {
@@ -367,7 +347,7 @@ void NetcdfRecorder::create(const ModelState& s) {
         {"BETA0", s.BETA0, "1", "roller slope", s.IRLR == 1},
     };
     for (const Parameter& p : parameters)
-      if (p.present) statics.define(g, p.name, NC_DOUBLE, {}, p.units, p.meaning, "", {p.value});
+      if (p.present) statics.define(g, p.name, ValueType::Double, {}, p.units, p.meaning, "", {p.value});
   }
 
   const RunOptions options = run_options(s);
@@ -386,8 +366,7 @@ void NetcdfRecorder::create(const ModelState& s) {
 
   storm_.start(s);
   define_new_variables(s);
-  f.check(nc_enddef(id), "end of definitions");
-  define_mode_ = false;
+  f.end_definitions();
   statics.write();
 
   row_.assign(n, NC_FILL_DOUBLE);
@@ -398,13 +377,9 @@ void NetcdfRecorder::create(const ModelState& s) {
 // Defines the node arrays and scalars that have their first value at this
 // output time; earlier output times read as fill values.
 void NetcdfRecorder::define_new_variables(const ModelState& s) {
-  const NcFile& f = *file_;
-  const int id = f.id();
-  auto enter_define_mode = [&]() {
-    if (define_mode_) return;
-    f.check(nc_redef(id), "define mode");
-    define_mode_ = true;
-  };
+  DatasetSink& f = *sink_;
+  const int id = f.root();
+  auto enter_define_mode = [&]() { f.begin_definitions(); };
 
   const auto fields = node_fields();
   const auto n = static_cast<std::size_t>(nodes_);
@@ -425,17 +400,12 @@ void NetcdfRecorder::define_new_variables(const ModelState& s) {
     const ScalarField& field = scalars[k];
     if (scalar_vars_[k] >= 0 || !field.computed_now(s)) continue;
     enter_define_mode();
-    const int v = define_time_series(f, time_dim_, field.is_node_number ? NC_INT : NC_DOUBLE, field.name);
-    put_text(f, id, v, "long_name", field.long_name);
-    put_text(f, id, v, "units", field.units);
-    if (field.is_node_number) {
-      const int fill = NC_FILL_INT;
-      f.check(nc_def_var_fill(id, v, 0, &fill), "fill value");
-    } else {
-      const double fill = NC_FILL_DOUBLE;
-      f.check(nc_def_var_fill(id, v, 0, &fill), "fill value");
-    }
-    put_text(f, id, v, "comment",
+    const int v = define_time_series(f, time_dim_, field.is_node_number ? ValueType::Int : ValueType::Double,
+                                     field.name);
+    f.text(id, v, "long_name", field.long_name);
+    f.text(id, v, "units", field.units);
+    f.fill(id, v, field.is_node_number ? double(NC_FILL_INT) : NC_FILL_DOUBLE);
+    f.text(id, v, "comment",
              joined(field.detail, "fill value at output times where the run report has no such value"));
     scalar_vars_[k] = v;
   }
@@ -443,32 +413,28 @@ void NetcdfRecorder::define_new_variables(const ModelState& s) {
 }
 
 void NetcdfRecorder::put_row(int varid, std::vector<double>& row) {
-  const std::size_t start[2] = {static_cast<std::size_t>(times_), 0};
-  const std::size_t count[2] = {1, row.size()};
   if (run_.float32) {
     // single precision: what does not fit a float is left as fill value
     for (double& v : row)
       if (std::isfinite(v) && std::abs(v) > FLT_MAX) v = NC_FILL_FLOAT;
   }
-  file_->check(nc_put_vara_double(file_->id(), varid, start, count, row.data()), "write");
+  sink_->put_row(sink_->root(), varid, static_cast<std::size_t>(times_), row);
 }
 
 void NetcdfRecorder::output_time(const ModelState& s, int /*IREC*/) {
-  const NetcdfLock lock(netcdf_mutex());
-  if (!file_) {
+  const auto held = lock();
+  if (!sink_) {
     create(s);
   } else {
     define_new_variables(s);
-    if (define_mode_) {
-      file_->check(nc_enddef(file_->id()), "end of definitions");
-      define_mode_ = false;
-    }
+    sink_->end_definitions();
   }
-  const NcFile& f = *file_;
+  DatasetSink& f = *sink_;
+  const int id = f.root();
   // the fill value of the node arrays, in their own precision
   const double fill = run_.float32 ? double(NC_FILL_FLOAT) : NC_FILL_DOUBLE;
   const std::size_t t = static_cast<std::size_t>(times_);
-  f.check(nc_put_var1_double(f.id(), time_var_, &t, &s.TOUT), "time");
+  f.put_at(id, time_var_, t, s.TOUT);
 
   const auto fields = node_fields();
   for (std::size_t k = 0; k < fields.size(); ++k) {
@@ -497,33 +463,27 @@ void NetcdfRecorder::output_time(const ModelState& s, int /*IREC*/) {
     if (scalar_vars_[k] < 0) continue;
     const ScalarField& field = scalars[k];
     const bool now = field.computed_now(s);
-    if (field.is_node_number) {
-      const int v = now ? static_cast<int>(field.value(s)) : NC_FILL_INT;
-      f.check(nc_put_var1_int(f.id(), scalar_vars_[k], &t, &v), field.name);
-    } else {
-      const double v = now ? field.value(s) : NC_FILL_DOUBLE;
-      f.check(nc_put_var1_double(f.id(), scalar_vars_[k], &t, &v), field.name);
-    }
+    if (field.is_node_number)
+      f.put_at(id, scalar_vars_[k], t, now ? static_cast<int>(field.value(s)) : NC_FILL_INT);
+    else
+      f.put_at(id, scalar_vars_[k], t, now ? field.value(s) : NC_FILL_DOUBLE);
   }
   storm_.put(f, t, s);
   ++times_;
   // an interrupted run keeps every output time that the report files hold
-  if (!f.in_memory()) f.check(nc_sync(f.id()), "sync");
+  f.sync();
 }
 
 void NetcdfRecorder::finish(const std::string& run_status) {
-  const NetcdfLock lock(netcdf_mutex());
-  if (!file_) return;
-  const std::string status = rtrim(run_status);
-  const int id = file_->id();
-  if (!define_mode_) file_->check(nc_redef(id), "define mode");
-  define_mode_ = true;
-  put_text(*file_, id, NC_GLOBAL, "run_status", status);
-  if (file_->in_memory())
-    memory_ = file_->close_to_memory();
+  if (!sink_) return;
+  const auto held = lock();
+  sink_->begin_definitions();
+  sink_->text(sink_->root(), GROUP_ATTRIBUTES, "run_status", rtrim(run_status));
+  if (auto* arrays = dynamic_cast<ArraySink*>(sink_.get()))
+    arrays_ = arrays->take();
   else
-    file_->close();
-  file_.reset();
+    memory_ = static_cast<NetcdfSink*>(sink_.get())->close();
+  sink_.reset();
 }
 
 }  // namespace companion

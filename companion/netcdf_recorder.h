@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "companion/dataset_sink.h"
 #include "companion/nc_file.h"
 #include "companion/netcdf_storm.h"
 #include "model/driver/vorlax_runup.h"
@@ -39,10 +40,11 @@ double fill_double();
 inline constexpr const char* RUN_STATUS_RUNNING = "incomplete: the run had not ended when the file was last written";
 inline constexpr const char* RUN_STATUS_COMPLETED = "completed";
 
-// Where the recorder writes: the file at its path, or a netCDF file held in
+// Where the recorder writes: the file at its path, a netCDF file held in
 // memory only (the path then only names it in messages) whose bytes
-// take_memory() hands over after finish().
-enum class NetcdfTarget { File, Memory };
+// take_memory() hands over after finish(), or the same layout as plain
+// arrays that take_arrays() hands over after finish().
+enum class NetcdfTarget { File, Memory, Arrays };
 
 class NetcdfRecorder final : public RunObserver {
  public:
@@ -61,8 +63,12 @@ class NetcdfRecorder final : public RunObserver {
   // The bytes of an in-memory file after finish(); empty when no output time
   // was recorded.
   std::vector<unsigned char> take_memory() { return std::move(memory_); }
+  // The dataset of an Arrays recorder after finish(); no group when no
+  // output time was recorded.
+  ArrayDataset take_arrays() { return std::move(arrays_); }
 
  private:
+  std::unique_lock<std::recursive_mutex> lock() const;
   void create(const ModelState& s);
   void define_new_variables(const ModelState& s);
   void put_row(int varid, std::vector<double>& row);
@@ -71,8 +77,8 @@ class NetcdfRecorder final : public RunObserver {
   RunDescription run_;
   NetcdfTarget target_;
   std::vector<unsigned char> memory_;
-  std::unique_ptr<NcFile> file_;
-  bool define_mode_ = false;
+  ArrayDataset arrays_;
+  std::unique_ptr<DatasetSink> sink_;
   int nodes_ = 0;
   int times_ = 0;
   int time_dim_ = -1;

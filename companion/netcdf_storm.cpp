@@ -3,6 +3,7 @@
 #include <netcdf.h>
 
 #include <string>
+#include <vector>
 
 #include "companion/storm_values.h"
 
@@ -12,23 +13,15 @@ namespace {
 
 constexpr std::size_t TIME_CHUNK = 512;  // values of 512 output times per chunk
 
-void put_text(const NcFile& f, int varid, const char* name, const std::string& value) {
-  f.check(nc_put_att_text(f.id(), varid, name, value.size(), value.c_str()), name);
-}
-
-int define_var(const NcFile& f, const std::string& name, int ndims, const int* dim, const StormValue& v,
+int define_var(DatasetSink& f, const std::string& name, std::vector<int> dims, const StormValue& v,
                const std::string& comment) {
-  int id = -1;
-  f.check(nc_def_var(f.id(), name.c_str(), NC_DOUBLE, ndims, dim, &id), v.name);
-  if (ndims == 1) {
-    const std::size_t chunk = TIME_CHUNK;
-    f.check(nc_def_var_chunking(f.id(), id, NC_CHUNKED, &chunk), "chunking");
-  }
-  put_text(f, id, "long_name", v.long_name);
-  put_text(f, id, "units", v.units);
-  put_text(f, id, "comment", std::string(v.detail) + "; " + comment);
-  const double fill = NC_FILL_DOUBLE;
-  f.check(nc_def_var_fill(f.id(), id, 0, &fill), "fill value");
+  const int g = f.root();
+  const int id = f.var(g, name, ValueType::Double, dims);
+  if (!dims.empty()) f.chunks(g, id, {TIME_CHUNK});
+  f.text(g, id, "long_name", v.long_name);
+  f.text(g, id, "units", v.units);
+  f.text(g, id, "comment", std::string(v.detail) + "; " + comment);
+  f.fill(g, id, NC_FILL_DOUBLE);
   return id;
 }
 
@@ -50,25 +43,25 @@ bool StormRecorder::has_value(std::size_t k, const ModelState& s) const {
   return v.value(s, s.SUMMARY.REC).has_value() || v.value(s, s.SUMMARY.RUN).has_value();
 }
 
-void StormRecorder::define(const NcFile& f, int time_dim, std::size_t k) {
+void StormRecorder::define(DatasetSink& f, int time_dim, std::size_t k) {
   const StormValue& v = storm_values()[k];
   const std::string name = v.name;
   time_vars_[k] = v.per_record
-                      ? define_var(f, "record_" + name, 1, &time_dim, v,
+                      ? define_var(f, "record_" + name, {time_dim}, v,
                                    "over the record of the output time, from its start to the output time")
-                      : define_var(f, name, 1, &time_dim, v, "from the start of the run to the output time");
-  run_vars_[k] = define_var(f, "run_" + name, 0, nullptr, v, "whole run, from its start to the latest output time");
+                      : define_var(f, name, {time_dim}, v, "from the start of the run to the output time");
+  run_vars_[k] = define_var(f, "run_" + name, {}, v, "whole run, from its start to the latest output time");
 }
 
-void StormRecorder::put(const NcFile& f, std::size_t t, const ModelState& s) const {
+void StormRecorder::put(DatasetSink& f, std::size_t t, const ModelState& s) const {
   const auto values = storm_values();
   const double fill = NC_FILL_DOUBLE;
   for (std::size_t k = 0; k < values.size(); ++k) {
     if (time_vars_[k] < 0) continue;
     const double now = values[k].value(s, s.SUMMARY.REC).value_or(fill);
     const double run = values[k].value(s, s.SUMMARY.RUN).value_or(fill);
-    f.check(nc_put_var1_double(f.id(), time_vars_[k], &t, &now), values[k].name);
-    f.check(nc_put_var_double(f.id(), run_vars_[k], &run), values[k].name);
+    f.put_at(f.root(), time_vars_[k], t, now);
+    f.put_all(f.root(), run_vars_[k], {run});
   }
 }
 

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "companion/nc_file.h"
+#include "companion/dataset_sink.h"
 #include "model/state/model_state.h"
 
 namespace companion {
@@ -23,7 +23,7 @@ class StormRecorder {
   // Defines the variables that have their first value now; calls
   // enter_define_mode first when there is any.
   template <class EnterDefineMode>
-  void define_new(const NcFile& f, int time_dim, const ModelState& s, EnterDefineMode enter_define_mode) {
+  void define_new(DatasetSink& f, int time_dim, const ModelState& s, EnterDefineMode enter_define_mode) {
     for (std::size_t k = 0; k < wanted_.size(); ++k) {
       if (!wanted_[k] || time_vars_[k] >= 0 || !has_value(k, s)) continue;
       enter_define_mode();
@@ -31,11 +31,11 @@ class StormRecorder {
     }
   }
   // Writes output time t and the whole-run values so far.
-  void put(const NcFile& f, std::size_t t, const ModelState& s) const;
+  void put(DatasetSink& f, std::size_t t, const ModelState& s) const;
 
  private:
   bool has_value(std::size_t k, const ModelState& s) const;
-  void define(const NcFile& f, int time_dim, std::size_t k);
+  void define(DatasetSink& f, int time_dim, std::size_t k);
 
   std::vector<bool> wanted_;               // per storm value, whether the options allow it
   std::vector<int> time_vars_, run_vars_;  // per storm value, -1 while not in the file
