@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """Benchmarks of the Python package vorlax (not timed tests):
 
-1. the per-run overhead of vorlax.run (the netCDF file recorded in memory
-   and opened with xarray) over the engine's own time (the same run on
-   streams, no netCDF), on the plane beach example and on the storm case of
-   bench/cases;
+1. the per-run overhead of vorlax.run (the file's layout recorded as
+   arrays, an xarray.Dataset built from them) over the engine's own time
+   (the same run on streams, nothing recorded), on the plane beach example
+   and on the storm case of bench/cases;
 2. the speed-up of vorlax.ensemble on 200 generated cases, every core
    against one thread, with the identical results checked.
 
@@ -33,15 +33,33 @@ def best(f, repeat):
 
 
 def overhead(path, repeat):
+    """The engine alone, the engine recording the arrays, vorlax.run, and the
+    Dataset built from one recorded outcome alone; the three runs
+    interleaved so that the machine's drift touches each alike."""
+    from vorlax._dataset import arrays_dataset
+
     case = vorlax.Case.read(path)
     text = case.infile_text()
     vorlax.run(case)  # imports and first-touch costs out of the way
-    engine = best(lambda: _engine.run(text, case.name, "", "", False), repeat)
-    recorded = best(lambda: _engine.run(text, case.name, "", "", True), repeat)
-    full = best(lambda: vorlax.run(case), repeat)
-    print(f"{case.name:14s} engine {engine * 1e3:9.2f} ms   + netCDF in memory {recorded * 1e3:9.2f} ms   "
-          f"vorlax.run {full * 1e3:9.2f} ms   overhead {(full - engine) * 1e3:7.2f} ms "
-          f"= {100 * (full - engine) / engine:8.1f} %")
+    runs = {
+        "engine": lambda: _engine.run(text, case.name, "", "", "none"),
+        "recorded": lambda: _engine.run(text, case.name, "", "", "arrays"),
+        "full": lambda: vorlax.run(case),
+    }
+    times = {k: [] for k in runs}
+    for _ in range(repeat):
+        for k, f in runs.items():
+            t0 = time.perf_counter()
+            f()
+            times[k].append(time.perf_counter() - t0)
+    engine, recorded, full = (min(times[k]) for k in runs)
+    outcome = runs["recorded"]()
+    build = best(lambda: arrays_dataset(outcome["arrays"]), max(repeat, 20))
+    print(f"{case.name:14s} engine {engine * 1e3:9.2f} ms   + arrays recorded {recorded * 1e3:9.2f} ms   "
+          f"Dataset built {build * 1e3:6.2f} ms   vorlax.run {full * 1e3:9.2f} ms   "
+          f"overhead {(full - engine) * 1e3:7.2f} ms = {100 * (full - engine) / engine:8.1f} %   "
+          f"(recording + Dataset: {(recorded - engine + build) * 1e3:.2f} ms = "
+          f"{100 * (recorded - engine + build) / engine:.1f} %)")
 
 
 def generated_cases(n, nodes):

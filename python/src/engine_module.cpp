@@ -1,10 +1,13 @@
 // The extension module vorlax._engine: the model engine run in-process on the
 // text of an input file, its netCDF file recorded in memory, and the case
 // file readers and checks of the companion program.
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -31,6 +34,7 @@ struct Outcome {
   std::string run_status;    // the run_status attribute of the netCDF file
   std::string ODOC, OBPROF, OSETUP, console, warnings;
   std::vector<unsigned char> netcdf;                // empty: no output time was recorded (or not asked for)
+  companion::ArrayDataset arrays;                   // no group: no output time was recorded (or not asked for)
   std::vector<std::optional<double>> summary;       // the whole-run storm values after a completed run
   bool interrupted = false;                         // a Python signal handler raised (KeyboardInterrupt)
 };
@@ -56,15 +60,28 @@ class SignalCheck final : public RunObserver {
   RunObserver* next_;
 };
 
-Outcome run_text(const std::string& text, const companion::RunDescription& run, bool netcdf, bool interruptible) {
+// What a run records besides its text files: nothing (the storm summary
+// values only), its netCDF file in memory, or the same layout as arrays.
+enum class Recording { None, Netcdf, Arrays };
+
+Recording record_kind(const std::string& record) {
+  if (record == "none") return Recording::None;
+  if (record == "netcdf") return Recording::Netcdf;
+  if (record == "arrays") return Recording::Arrays;
+  throw py::value_error("record: \"" + record + "\" is not one of none, netcdf, arrays");
+}
+
+Outcome run_text(const std::string& text, const companion::RunDescription& run, Recording record, bool interruptible) {
   Outcome o;
   StatePtr s = new_state();
   std::istringstream in(text);
   std::ostringstream odoc, obprof, osetup, console, warnings;
   RunStreams io{in, odoc, obprof, osetup, console, &warnings};
   std::unique_ptr<companion::NetcdfRecorder> recorder;
-  if (netcdf)
-    recorder = std::make_unique<companion::NetcdfRecorder>(run.case_name + ".nc", run, companion::NetcdfTarget::Memory);
+  if (record != Recording::None)
+    recorder = std::make_unique<companion::NetcdfRecorder>(
+        run.case_name + ".nc", run,
+        record == Recording::Arrays ? companion::NetcdfTarget::Arrays : companion::NetcdfTarget::Memory);
   o.run_status = companion::RUN_STATUS_COMPLETED;
   SignalCheck signals(recorder.get());
   RunObserver* observer = interruptible ? static_cast<RunObserver*>(&signals) : recorder.get();
@@ -90,6 +107,7 @@ Outcome run_text(const std::string& text, const companion::RunDescription& run, 
     try {
       recorder->finish(o.run_status);
       o.netcdf = recorder->take_memory();
+      o.arrays = recorder->take_arrays();
     } catch (const std::exception& e) {
       if (o.status == 0) {
         o.status = EXIT_WRITE_FAILED;
@@ -107,6 +125,67 @@ Outcome run_text(const std::string& text, const companion::RunDescription& run, 
   return o;
 }
 
+// A text attribute as netCDF4 reads it: UTF-8, with what is not replaced.
+py::str text_value(const std::string& t) {
+  PyObject* u = PyUnicode_DecodeUTF8(t.data(), static_cast<Py_ssize_t>(t.size()), "replace");
+  if (u == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(u);
+}
+
+py::dict attributes(const std::vector<companion::ArrayAttribute>& list) {
+  py::dict d;
+  for (const companion::ArrayAttribute& a : list) {
+    if (const auto* t = std::get_if<std::string>(&a.value)) {
+      d[text_value(a.name)] = text_value(*t);
+    } else {
+      const auto& ints = std::get<std::vector<int>>(a.value);
+      py::array_t<std::int32_t> v(static_cast<py::ssize_t>(ints.size()));
+      std::copy(ints.begin(), ints.end(), v.mutable_data());
+      d[text_value(a.name)] = v;
+    }
+  }
+  return d;
+}
+
+// The values of a variable as a numpy array of its own type and shape.
+template <class T>
+py::array typed(const companion::ArrayVariable& v, const std::vector<py::ssize_t>& shape) {
+  py::array_t<T> a(shape);
+  T* out = a.mutable_data();
+  for (std::size_t k = 0; k < v.values.size(); ++k) out[k] = static_cast<T>(v.values[k]);
+  return a;
+}
+
+// Every group of an arrays record: name, attributes and variables (name,
+// dimension names, values, attributes, fill value or None).
+py::list groups(const companion::ArrayDataset& data) {
+  py::list out;
+  for (const companion::ArrayGroup& g : data.groups) {
+    py::list vars;
+    for (const companion::ArrayVariable& v : g.vars) {
+      std::vector<py::ssize_t> shape;
+      py::list dims;
+      for (int d : v.dims) {
+        const companion::ArrayDimension& dim = g.dims[static_cast<std::size_t>(d)];
+        shape.push_back(static_cast<py::ssize_t>(dim.length));
+        dims.append(dim.name);
+      }
+      py::array values = v.type == companion::ValueType::Int     ? typed<std::int32_t>(v, shape)
+                         : v.type == companion::ValueType::Float ? typed<float>(v, shape)
+                                                                 : typed<double>(v, shape);
+      py::object fill = py::none();
+      if (v.has_fill) fill = values.attr("dtype").attr("type")(v.fill_value);
+      vars.append(py::make_tuple(v.name, py::tuple(dims), values, attributes(v.attributes), fill));
+    }
+    py::dict group;
+    group["name"] = g.name;
+    group["attrs"] = attributes(g.attributes);
+    group["vars"] = vars;
+    out.append(group);
+  }
+  return out;
+}
+
 py::dict as_dict(Outcome&& o) {
   py::dict d;
   d["status"] = o.status;
@@ -118,6 +197,7 @@ py::dict as_dict(Outcome&& o) {
   d["console"] = o.console;
   d["warnings"] = o.warnings;
   d["netcdf"] = py::bytes(reinterpret_cast<const char*>(o.netcdf.data()), o.netcdf.size());
+  d["arrays"] = groups(o.arrays);
   py::list summary;
   for (const auto& v : o.summary) summary.append(v ? py::cast(*v) : py::none());
   d["summary"] = summary;
@@ -210,7 +290,8 @@ PYBIND11_MODULE(_engine, m) {
   m.def(
       "run",
       [](const std::string& text, const std::string& case_name, const std::string& input_file,
-         const std::string& start, bool netcdf, bool interruptible) {
+         const std::string& start, const std::string& record, bool interruptible) {
+        const Recording kind = record_kind(record);
         companion::RunDescription run;
         run.case_name = case_name;
         run.input_file = input_file;
@@ -229,14 +310,15 @@ PYBIND11_MODULE(_engine, m) {
         {
           // the run touches no Python object: other threads go on meanwhile
           py::gil_scoped_release release;
-          o = run_text(text, run, netcdf, interruptible);
+          o = run_text(text, run, kind, interruptible);
         }
         if (o.interrupted) throw py::error_already_set();
         return as_dict(std::move(o));
       },
-      py::arg("text"), py::arg("case_name"), py::arg("input_file"), py::arg("start"), py::arg("netcdf"),
+      py::arg("text"), py::arg("case_name"), py::arg("input_file"), py::arg("start"), py::arg("record"),
       py::arg("interruptible") = false,
-      "Runs the engine on the text of an input file; returns the outcome as a dict.");
+      "Runs the engine on the text of an input file; returns the outcome as a dict. record: \"none\", "
+      "\"netcdf\" (the netCDF file's bytes) or \"arrays\" (its groups as numpy arrays).");
 
   m.def("storm_values", [] {
     py::list out;
@@ -244,16 +326,6 @@ PYBIND11_MODULE(_engine, m) {
       out.append(py::make_tuple(v.name, v.units, v.long_name, v.detail, v.per_record, v.in_netcdf));
     return out;
   });
-
-  // The lock of every netCDF call of the companion, for the Python side's
-  // own netCDF calls (netCDF4 opening a file) while runs record in other
-  // threads. Waiting for it lets go of the GIL: a recording thread never
-  // needs the GIL, so neither waits on the other.
-  m.def("netcdf_acquire", [] {
-    py::gil_scoped_release release;
-    companion::netcdf_mutex().lock();
-  });
-  m.def("netcdf_release", [] { companion::netcdf_mutex().unlock(); });
 
   m.def(
       "read_case",

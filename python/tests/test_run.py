@@ -20,6 +20,29 @@ def without_provenance(ds):
     return ds
 
 
+# What xarray keeps in `encoding` when it reads the file and what writing
+# the Dataset back needs.
+ENCODING = ("dtype", "_FillValue", "units", "calendar", "coordinates")
+
+
+def assert_reads_as_the_file(got, nc, name, encoding=True):
+    """`got` is what xarray.open_dataset gives for the netCDF file `nc`:
+    variables, coordinates, attributes and values, and each variable's
+    type and (with `encoding`) the encoding that writing it back uses."""
+    with xr.open_dataset(nc) as want:
+        want = want.load()
+        xr.testing.assert_identical(without_provenance(got), without_provenance(want))
+        for v in want.variables:
+            assert got[v].dtype == want[v].dtype, (name, v)
+            for key in ENCODING if encoding else ():
+                assert got[v].encoding.get(key) == want[v].encoding.get(key), (name, v, key)
+    with xr.open_dataset(nc, group="parameters") as want:
+        want = want.load()
+        xr.testing.assert_identical(got.encoding["parameters"], want)
+        for v in want.variables:
+            assert got.encoding["parameters"][v].dtype == want[v].dtype, (name, v)
+
+
 def read(path):
     with open(path, "rb") as f:
         return f.read()
@@ -54,10 +77,27 @@ def test_every_golden_case_equals_both_programs(golden_cases, source, vorlax_exe
         if got is None:
             assert not nc.exists(), name
             continue
-        with xr.open_dataset(nc) as want:
-            xr.testing.assert_identical(without_provenance(got), without_provenance(want.load()))
-        with xr.open_dataset(nc, group="parameters") as want:
-            xr.testing.assert_identical(got.encoding["parameters"], want.load())
+        assert_reads_as_the_file(got, nc, name)
+
+
+def test_dates_and_a_written_back_dataset_read_as_the_file(source, vorlax_exe, work):
+    # a start date gives dates on the time axis and the records' bounds; the
+    # Dataset written with to_netcdf reads as the file of vorlax run
+    for name in ("dune_erosion", "lagoon_transmission"):
+        case_dir = work / name
+        case_dir.mkdir()
+        shutil.copy(os.path.join(source, "tests", "golden", name, "infile"), case_dir / "infile")
+        cli = subprocess.run([vorlax_exe, "run", str(case_dir), "--no-table", "--start", "2013-12-05T18:00Z"],
+                             capture_output=True, text=True)
+        assert cli.returncode == 0, cli.stderr
+        got = vorlax.run(vorlax.Case.read(case_dir).replace(start="2013-12-05T18:00Z"))
+        assert got.time.dtype.kind == "M" and got.record_time_bnds.dtype.kind == "M"
+        assert_reads_as_the_file(got, case_dir / f"{name}.nc", name)
+        again = work / f"{name}_again.nc"
+        got.to_netcdf(again)
+        got.encoding["parameters"].to_netcdf(again, group="parameters", mode="a")
+        # (xarray adds a fill value of its own to the times it writes)
+        assert_reads_as_the_file(got, again, name, encoding=False)
 
 
 def test_without_workdir_no_file_is_written(source, work, monkeypatch):
@@ -143,8 +183,9 @@ def test_without_xarray_run_gives_the_netcdf_bytes(source):
 
 def test_ctrl_c_ends_a_run_after_the_time_step(source):
     # the storm case of the benchmarks takes about 2 s; SIGINT after 0.3 s
+    # (xarray imported first: its import would take most of those 0.3 s)
     code = (
-        "import os, signal, threading, time, vorlax\n"
+        "import os, signal, threading, time, vorlax, xarray\n"
         f"case = vorlax.Case.read({os.path.join(source, 'bench', 'cases', 'storm_dune', 'infile')!r})\n"
         "threading.Timer(0.3, lambda: os.kill(os.getpid(), signal.SIGINT)).start()\n"
         "t0 = time.monotonic()\n"

@@ -315,7 +315,7 @@ def _parse_model_infile(text: str, name: str) -> dict:
             raise InputError(f"{name}: a flag is neither 0 nor 1")
         return d
     except InputError as mine:
-        outcome = _engine.run(text, name, name, "", False)
+        outcome = _engine.run(text, name, name, "", "none")
         if outcome["status"] == 2:
             raise InputError(outcome["message"]) from None
         raise mine from None

@@ -62,7 +62,7 @@ def ensemble(cases: Iterable, jobs: Optional[int] = None, progress: bool = True)
     t0 = time.monotonic()
     last = 0.0
     with ThreadPoolExecutor(max_workers=min(jobs, max(n, 1))) as pool:
-        futures = {pool.submit(_engine.run, texts[k], cases[k].name, cases[k].source, cases[k].start, False): k
+        futures = {pool.submit(_engine.run, texts[k], cases[k].name, cases[k].source, cases[k].start, "none"): k
                    for k in range(n) if outcomes[k] is None}
         done = n - len(futures)
         stopped = done

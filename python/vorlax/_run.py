@@ -30,40 +30,12 @@ def as_case(case) -> Case:
     return case if isinstance(case, Case) else Case.read(case)
 
 
-class _NetcdfLock:
-    """The engine's lock of netCDF calls, held while netCDF4 reads a file in
-    memory: the netCDF library is not thread-safe and runs in other threads
-    may be recording theirs."""
-
-    def __enter__(self):
-        _engine.netcdf_acquire()
-
-    def __exit__(self, *exc):
-        _engine.netcdf_release()
-
-
-def open_netcdf_bytes(data: bytes, name: str):
-    """The root group of an in-memory netCDF file as a loaded xarray.Dataset;
-    the group `parameters` goes into its encoding["parameters"] (a Dataset).
-    Without xarray (or netCDF4) the file's bytes themselves."""
+def _xarray_present() -> bool:
     try:
-        import netCDF4
-        import xarray as xr
+        import xarray  # noqa: F401
     except ImportError:
-        return data
-
-    with _NetcdfLock():
-        nc = netCDF4.Dataset(name, mode="r", memory=data)
-        try:
-            ds = xr.open_dataset(xr.backends.NetCDF4DataStore(nc)).load()
-            params = None
-            if "parameters" in nc.groups:
-                params = xr.open_dataset(xr.backends.NetCDF4DataStore(nc, group="parameters")).load()
-        finally:
-            nc.close()
-    if params is not None:
-        ds.encoding["parameters"] = params
-    return ds
+        return False
+    return True
 
 
 def write_texts(workdir, outcome: dict) -> None:
@@ -77,9 +49,10 @@ def run(case, *, workdir: Optional[os.PathLike] = None):
     """Runs one case in this process and returns its results as an
     xarray.Dataset with the variables and attributes of the netCDF file of
     `vorlax run` (the `parameters` group as a Dataset in
-    ds.encoding["parameters"]); where xarray or netCDF4 is not installed,
-    the bytes of that netCDF file (netCDF4.Dataset(name, memory=data)). `case` is a Case or the path of an infile or
-    TOML case. With `workdir` the model's files ODOC, OBPROF and OSETUP are
+    ds.encoding["parameters"]), as xarray.open_dataset reads that file;
+    where xarray is not installed, the bytes of that netCDF file
+    (netCDF4.Dataset(name, memory=data)). `case` is a Case or the path of an
+    infile or TOML case. With `workdir` the model's files ODOC, OBPROF and OSETUP are
     written there too (byte for byte those of VORLAX_Runup); without it no
     file is written. The GIL is released while the engine runs.
 
@@ -93,7 +66,9 @@ def run(case, *, workdir: Optional[os.PathLike] = None):
     text = case.infile_text()
     # Ctrl-C ends a run of the main thread between time steps
     main = threading.current_thread() is threading.main_thread()
-    outcome = _engine.run(text, case.name, case.source, case.start, True, main)
+    # with xarray the engine records the file's layout as arrays, without it the file itself
+    arrays = _xarray_present()
+    outcome = _engine.run(text, case.name, case.source, case.start, "arrays" if arrays else "netcdf", main)
     if workdir is not None:
         write_texts(workdir, outcome)
     for line in outcome["warnings"].splitlines():
@@ -101,8 +76,11 @@ def run(case, *, workdir: Optional[os.PathLike] = None):
     status = outcome["status"]
     if status == EXIT_INPUT_ERROR:
         raise InputError(outcome["message"])
-    data = outcome["netcdf"]
-    ds = open_netcdf_bytes(data, case.name + ".nc") if data else None
+    if arrays:
+        from ._dataset import arrays_dataset
+        ds = arrays_dataset(outcome["arrays"]) if outcome["arrays"] else None
+    else:
+        ds = outcome["netcdf"] or None
     if status != 0:
         if status in (1, 4):
             raise ModelStop(outcome["message"], status, ds)
