@@ -479,8 +479,8 @@ void NetcdfRecorder::finish(const std::string& run_status) {
   const auto held = lock();
   sink_->begin_definitions();
   sink_->text(sink_->root(), GROUP_ATTRIBUTES, "run_status", rtrim(run_status));
-  if (auto* arrays = dynamic_cast<ArraySink*>(sink_.get()))
-    arrays_ = arrays->take();
+  if (target_ == NetcdfTarget::Arrays)
+    arrays_ = static_cast<ArraySink&>(*sink_).take();
   else
     memory_ = static_cast<NetcdfSink*>(sink_.get())->close();
   sink_.reset();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/stored_cases.h"
+#include "tests/text_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -42,18 +43,8 @@ ModelRun run_model(const std::string& infile, const std::string& tag) {
   return r;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> v;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) v.push_back(l);
-  return v;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string t;
-  for (const auto& l : lines) t += l + "\n";
-  return t;
-}
+using text_lines::joined;
+using text_lines::lines_of;
 
 TEST(ReaderWarnings, OnlyOnStandardError) {
   const std::string plain = slurp(fs::path(EXAMPLES_DIR) / "plane_beach" / "infile");

@@ -11,6 +11,7 @@
 
 #include "companion/check_command.h"
 #include "companion/tests/subprocess.h"
+#include "tests/text_lines.h"
 
 namespace fs = std::filesystem;
 using companion_test::quoted;
@@ -33,18 +34,8 @@ Checked check(const fs::path& file) {
   return {status, out.str(), err.str()};
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> v;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) v.push_back(l);
-  return v;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string t;
-  for (const auto& l : lines) t += l + "\n";
-  return t;
-}
+using text_lines::joined;
+using text_lines::lines_of;
 
 std::vector<fs::path> stored_cases() {
   std::vector<fs::path> v;

@@ -31,6 +31,10 @@ class ParallelBatch : public ::testing::Test {
     o.list = (dir_ / "infileList").string();
     o.jobs = jobs;
     o.model = FAKE_MODEL_EXE;
+    return run(o);
+  }
+
+  static BatchRun run(const BatchOptions& o) {
     std::ostringstream out, err;
     BatchRun r;
     r.status = run_parallel_batch(o, out, err);
@@ -228,12 +232,7 @@ class StemBatch : public ParallelBatch {
     o.model = FAKE_MODEL_EXE;
     o.names = CaseNames::Stem;
     o.summary = summary;
-    std::ostringstream out, err;
-    BatchRun r;
-    r.status = run_parallel_batch(o, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
+    return run(o);
   }
 };
 
