@@ -42,10 +42,30 @@ struct ProfileChange {
   double XTOE;       // dune toe now (m)
 };
 
+// Conditions met during the run where the model's relations leave the range
+// they were validated for, or where a written value was mended. Counted by the
+// routines that meet them (results unchanged unless said); the driver warns on
+// the warnings stream at the first of each kind, and the companion writes the
+// counts into the run's status and summary.
+struct RunWarnings {
+  int NOTUNC;       // time steps whose overtopping iteration ended at its last pass unconverged
+  int NOTUNCOUT;    // output times among them
+  int IRECUNC;      // record of the latest such step
+  double TIMEUNC;   // its time (s)
+  double QOUNC;     // QO of its last pass (m*m/s)
+  double DQOUNC;    // QO of its last pass minus QO of the pass before (m*m/s)
+  int NSWEMPTY;     // time steps of profile change whose wet and dry zone was empty
+  int NOTRANGE;     // time steps whose overtopping lies outside the validated range
+  int NHNEG;        // node values of a negative mean depth written as 0 (landward water body)
+  int NKTHIGH;      // output times whose transmission coefficient exceeded 1
+  double KTMAX;     // largest such coefficient
+};
+
 struct StormSummary {
   int IREC;           // record of REC; 0 before the first step
   int NSTEP;          // time steps summarised
   StormStats REC;     // the current record up to the end of the latest step
   StormStats RUN;     // the whole run up to the end of the latest step
   ProfileChange PROF;
+  RunWarnings WARN;
 };
