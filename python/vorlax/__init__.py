@@ -14,5 +14,6 @@ threads and gathers their storm summary values over a `case` dimension.
 from ._case import Case, InputError, InputWarning, TABLE_COLUMNS
 from ._run import ModelStop, run
 from ._ensemble import ensemble
+from ._calibrate import Calibration, calibrate
 
 __all__ = ["Case", "InputError", "InputWarning", "ModelStop", "run", "ensemble", "TABLE_COLUMNS"]
