@@ -1,33 +1,44 @@
-"""The validation cases: each experiment's documented set-up written as an
-infile, and the measured values the comparison needs.
+"""The validation cases: each experiment's documented set-up as a vorlax.Case,
+the measured values it is compared with, and the peer formulas that stand
+beside the model on the same points.
 
-Every case uses the model's defaults (all options off except those the
-experiment needs: profile change for the dune erosion tests, the wet and dry
-zone wherever the swash or the runup matters) and the same fixed values on
-every case: the breaker ratio GAMMA = 0.7, bottom friction factor 0.002, runup
-wire height RWH = 0.01 m and, for profile change, the sediment parameters
-below. Where an experiment leaves one value open, the case names its choice in
-`choice`. Nothing here is taken from the measured results.
+Every case runs with the recommended parameters of doc/parameters.md for
+its application (RECOMMENDED below): the breaker ratio GAMMA from the wave
+steepness of the first record (Battjes and Stive 1985), the bottom friction
+factor, the runup wire height and, for profile change, the sediment
+parameters. Where an experiment leaves one value open, the case names its
+choice in `choice`. Nothing here is taken from the measured results.
 """
 import math
 import os
-import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-from infile_lines import C, I, S, V  # noqa: E402
+import skill
+import vorlax
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
 GACC = 9.81
-
-GAMMA = 0.7          # breaker ratio, the value of the project's examples
-FRICTION = 0.002     # bottom friction factor of a sand bed
-RWH = 0.01           # runup wire height (m)
-# Sediment parameters of profile change (eB, EFB, SLP, SLPOT, TANPHI, BLP),
-# the values of the project's profile-change examples.
-EB, EFB, SLP, SLPOT, TANPHI, BLP = 0.005, 0.01, 0.4, 0.1, 0.63, 0.002
 SG = 2.65
+
+# Recommended parameters per application (doc/parameters.md), the values
+# every case of that application runs with. GAMMA is not a number here: it
+# comes from the steepness of the first record (gamma_steepness).
+RECOMMENDED = {
+    "dune erosion": {"friction": 0.015, "dx_m": 0.5, "breaking_efficiency": 0.01,
+                     "friction_efficiency": 0.01, "suspended_load_parameter": 0.45,
+                     "overtopping_suspended_load_parameter": 0.1, "tan_friction_angle": 0.63,
+                     "bedload_parameter": 0.002, "runup_wire_height_hrms": 0.04},
+    "beach runup": {"friction": 0.002, "runup_wire_height_hrms": 0.04},
+    "dike overtopping": {"friction": 0.002, "runup_wire_height_hrms": 0.04},
+}
+
+
+def gamma_steepness(hrms, tp):
+    """Breaker ratio of Battjes and Stive (1985): 0.5 + 0.4 tanh(33 s0), s0 the
+    steepness Hrms/L0 of the first record, L0 = g Tp^2 / (2 pi)."""
+    s0 = hrms / (GACC * tp * tp / (2.0 * math.pi))
+    return 0.5 + 0.4 * math.tanh(33.0 * s0)
 
 
 def load(name):
@@ -71,59 +82,59 @@ def shoaling_coefficient(depth, tp):
     return math.sqrt(cg0 / cg)
 
 
-def header(comments, iprofl, iover, dx):
-    """Comment, option, DX and GAMMA lines (all other options off)."""
-    lines = [I(len(comments))] + [C(c) for c in comments]
-    lines.append(I(iprofl))
-    if iprofl:
-        lines.append(I(0))          # ISEDAV
-    lines.append(I(0))              # IPRM
-    lines.append(I(iover))
-    if iover:
-        lines += [I(0), I(0)]       # IWTRAN, IPND
-        if iprofl:
-            lines.append(I(0))      # INFILT
-    lines += [I(0), I(0), I(0), I(0)]   # IWCI, IRLR, IWND, IDEDY
-    lines += [V(dx), V(GAMMA)]
-    return lines
-
-
-def sediment(d50_mm):
-    return [V(d50_mm, round(fall_velocity(d50_mm / 1000.0), 4), SG),
-            V(EB, EFB, SLP, SLPOT), V(TANPHI, BLP)]
-
-
-def records(rows):
-    """Joint wave and water level table: (end time, Tp, Hrms, SWL) per record."""
-    lines = [I(1), I(len(rows)), I(len(rows))]
-    lines += [S(t, tp, h, 0.0, swl, 0.0) for t, tp, h, swl in rows]
-    return lines
-
-
-def bottom(x, z):
-    """Bottom points from x = 0, one friction factor for every segment."""
+def model_case(name, comments, application, records, x, z, dx=None, sediment_d50_mm=None,
+               overtopping=True):
+    """The vorlax.Case of one set-up: every option off but the wet and dry
+    zone (`overtopping`) and, with a grain size, profile change; the
+    recommended parameters of the application; `records` rows (end time, Tp,
+    Hrms, SWL); bottom points x (from 0), z with the recommended friction."""
+    rec = RECOMMENDED[application]
+    tp1, hrms1 = records[0][1], records[0][2]
     x = np.asarray(x, float) - float(x[0])
-    lines = [I(len(x)), V(x[0], z[0])]
-    lines += [V(xi, zi, FRICTION) for xi, zi in zip(x[1:], z[1:])]
-    return lines
+    fields = dict(
+        comments=[c[:70] for c in comments], overtopping=overtopping,
+        dx_m=dx if dx is not None else rec["dx_m"], gamma=round(gamma_steepness(hrms1, tp1), 4),
+        runup_wire_height_m=round(rec["runup_wire_height_hrms"] * hrms1, 4) if overtopping else 0.0,
+        records={"time_s": [r[0] for r in records], "tp_s": [r[1] for r in records],
+                 "hrms_m": [r[2] for r in records], "setup_m": [0.0] * len(records),
+                 "swl_m": [r[3] for r in records], "angle_deg": [0.0] * len(records)},
+        profile={"x_m": list(x), "z_m": list(z), "friction": [0.0] + [rec["friction"]] * (len(x) - 1)},
+        name=name)
+    if sediment_d50_mm is not None:
+        fields.update(profile_evolution=True, d50_mm=sediment_d50_mm,
+                      fall_velocity_m_s=round(fall_velocity(sediment_d50_mm / 1000.0), 4),
+                      specific_gravity=SG)
+        for k in ("breaking_efficiency", "friction_efficiency", "suspended_load_parameter",
+                  "overtopping_suspended_load_parameter", "tan_friction_angle", "bedload_parameter"):
+            fields[k] = rec[k]
+    return vorlax.Case(**fields)
 
 
-class Case:
-    """One experiment: its infile lines and what is compared.
+class Experiment:
+    """One laboratory experiment: its case and what is compared.
 
     gauges: {quantity: (x, measured)} compared at the first output time,
     with the model's x measured from the same origin as the data (x0 is the
     data's x of model node 1). profiles: measured bed profiles, one per
-    output time of the model (times in s). undertow needs the mean velocity
-    of the companion program's netCDF file.
+    output time of the model (times in s).
     """
 
-    def __init__(self, name, title, setup, choice, lines, swl, x0=0.0, gauges=None,
+    def __init__(self, name, title, setup, choice, case, swl, x0=0.0, gauges=None,
                  profiles=None, profile_times=None, profile_x=None):
         self.name, self.title, self.setup, self.choice = name, title, setup, choice
-        self.lines, self.swl, self.x0 = lines, swl, x0
+        self.case, self.swl, self.x0 = case, swl, x0
         self.gauges = gauges or {}
         self.profiles, self.profile_times, self.profile_x = profiles, profile_times, profile_x
+
+    def measured_final(self):
+        """The measured dict of vorlax.calibrate for the final profile and
+        its eroded volume, positions in the model's frame."""
+        xo = self.profile_x - self.x0
+        length = self.case.profile["x_m"][-1]
+        inside = (xo >= 0.0) & (xo <= length)
+        z0, zf = self.profiles[0][inside], self.profiles[-1][inside]
+        return {"x_m": xo[inside], "z_m": zf, "initial_z_m": z0,
+                "eroded_m3_m": skill.eroded_volume(xo[inside], zf, z0, self.swl)}
 
 
 def boers_1c():
@@ -131,15 +142,15 @@ def boers_1c():
     hr = load("boers1996_1c_hrms.dat")
     eta = load("boers1996_1c_setup.dat")
     hm0, tp = 0.10, 3.33
-    lines = header(["Boers (1996) test 1C: barred flume beach, Hm0 0.10 m, Tp 3.33 s",
-                    "Fixed bed, boundary at the wave board (depth 0.75 m)"], 0, 0, 0.1)
-    lines += records([(1800.0, tp, hm0 / math.sqrt(2.0), 0.0)])
-    lines += bottom(p[:, 0], p[:, 1])
-    return Case("boers1996_1c", "Boers (1996) test 1C",
-                "fixed bed of 31.7 m from the wave board (depth 0.75 m), DX 0.1 m; "
-                "Hrms = Hm0/sqrt(2) = 0.0707 m, Tp 3.33 s at the wave board, still water 0",
-                "none beyond the values common to every case", lines, 0.0,
-                gauges={"Hrms": (hr[:, 0], hr[:, 1]), "setup": (eta[:, 0], eta[:, 1])})
+    case = model_case("boers1996_1c", ["Boers (1996) test 1C: barred flume beach, Hm0 0.10 m, Tp 3.33 s",
+                                       "Fixed bed, boundary at the wave board (depth 0.75 m)"],
+                      "dune erosion", [(1800.0, tp, hm0 / math.sqrt(2.0), 0.0)], p[:, 0], p[:, 1],
+                      dx=0.1, overtopping=False)
+    return Experiment("boers1996_1c", "Boers (1996) test 1C",
+                      "fixed bed of 31.7 m from the wave board (depth 0.75 m), DX 0.1 m; "
+                      "Hrms = Hm0/sqrt(2) = 0.0707 m, Tp 3.33 s at the wave board, still water 0",
+                      "none beyond the recommended values", case, 0.0,
+                      gauges={"Hrms": (hr[:, 0], hr[:, 1]), "setup": (eta[:, 0], eta[:, 1])})
 
 
 def lip_1b_1c(test):
@@ -150,18 +161,18 @@ def lip_1b_1c(test):
     datum = {"1b": "; the measured mean water level, given on the datum of the XBeach set-up "
                    "(still water at -0.0534 m), is taken above still water",
              "1c": ""}[test]
-    lines = header(["LIP 11D Delta Flume 1993 test %s (%s): Hm0 %.1f m, Tp %.0f s"
-                    % (test.upper(), kind, hm0, tp),
-                    "Fixed bed: the profile measured at the start of the test"], 0, 0, 1.0)
-    lines += records([(3600.0, tp, hm0 / math.sqrt(2.0), 0.0)])
-    lines += bottom(p[:, 0], p[:, 1])
-    return Case("lip11d_%s" % test, "LIP 11D test %s" % test.upper(),
-                "fixed bed: profile measured at the start of the test, DX 1 m; "
-                "Hrms = Hm0/sqrt(2) = %.3f m, Tp %.0f s at the wave board (depth 4.11 m); "
-                "compared with the gauges of the first hour%s" % (hm0 / math.sqrt(2.0), tp, datum),
-                "still water level at z = 0 of the profile (floor at -4.11 m; the literature "
-                "gives about 4.1 m of water)", lines, 0.0,
-                gauges={"Hrms": (g[:, 0], g[:, 1]), "setup": (g[:, 0], g[:, 2])})
+    case = model_case("lip11d_%s" % test, ["LIP 11D Delta Flume 1993 test %s (%s): Hm0 %.1f m, Tp %.0f s"
+                                           % (test.upper(), kind, hm0, tp),
+                                           "Fixed bed: the profile measured at the start of the test"],
+                      "dune erosion", [(3600.0, tp, hm0 / math.sqrt(2.0), 0.0)], p[:, 0], p[:, 1],
+                      dx=1.0, overtopping=False)
+    return Experiment("lip11d_%s" % test, "LIP 11D test %s" % test.upper(),
+                      "fixed bed: profile measured at the start of the test, DX 1 m; "
+                      "Hrms = Hm0/sqrt(2) = %.3f m, Tp %.0f s at the wave board (depth 4.11 m); "
+                      "compared with the gauges of the first hour%s" % (hm0 / math.sqrt(2.0), tp, datum),
+                      "still water level at z = 0 of the profile (floor at -4.11 m; the literature "
+                      "gives about 4.1 m of water)", case, 0.0,
+                      gauges={"Hrms": (g[:, 0], g[:, 1]), "setup": (g[:, 0], g[:, 2])})
 
 
 def lip_2e():
@@ -172,24 +183,22 @@ def lip_2e():
     # Heights above the flume floor become heights above still water.
     swl, hm0, tp, d50 = 4.58, 1.4, 5.0, 0.2
     p[:, 1:] -= swl
-    lines = header(["LIP 11D Delta Flume 1993 test 2E: dune erosion, Hm0 1.4 m, Tp 5 s",
-                    "18 one-hour records, profile change, still water 4.58 m above floor"],
-                   1, 1, 1.0)
-    lines += sediment(d50) + [V(RWH)]
-    lines += records([(3600.0 * k, tp, hm0 / math.sqrt(2.0), 0.0) for k in range(1, 19)])
-    lines += bottom(p[:, 0], p[:, 1])
-    return Case("lip11d_2e", "LIP 11D test 2E (dune erosion)",
-                "profile change for 18 h from the profile of hour 0, DX 1 m; Hrms = Hm0/sqrt(2) = 0.990 m, Tp 5 s at the wave board; "
-                "D50 0.2 mm, fall velocity %.4f m/s; wave height, setup and undertow "
-                "compared at the start (hour 0 profile)" % fall_velocity(d50 / 1000.0),
-                "still water 4.58 m above the floor (the middle of the documented 4.56-4.6 m)",
-                lines, 0.0,
-                gauges={"Hrms": (hr[:, 0], hr[:, 1]), "setup": (eta[:, 0], eta[:, 1] - swl),
-                        "undertow": (um[:, 0], um[:, 1])},
-                profiles=[p[:, k] for k in range(1, p.shape[1])],
-                profile_times=[3600.0 * h for h in header_values("lip11d_2e_profiles.dat",
-                                                                 "hours")],
-                profile_x=p[:, 0])
+    case = model_case("lip11d_2e", ["LIP 11D Delta Flume 1993 test 2E: dune erosion, Hm0 1.4 m, Tp 5 s",
+                                    "18 one-hour records, profile change, still water 4.58 m above floor"],
+                      "dune erosion", [(3600.0 * k, tp, hm0 / math.sqrt(2.0), 0.0) for k in range(1, 19)],
+                      p[:, 0], p[:, 1], sediment_d50_mm=d50)
+    return Experiment("lip11d_2e", "LIP 11D test 2E (dune erosion)",
+                      "profile change for 18 h from the profile of hour 0, DX %.1f m; Hrms = Hm0/sqrt(2) "
+                      "= 0.990 m, Tp 5 s at the wave board; D50 0.2 mm, fall velocity %.4f m/s; wave "
+                      "height, setup and undertow compared at the start (hour 0 profile)"
+                      % (case.dx_m, fall_velocity(d50 / 1000.0)),
+                      "still water 4.58 m above the floor (the middle of the documented 4.56-4.6 m)",
+                      case, 0.0,
+                      gauges={"Hrms": (hr[:, 0], hr[:, 1]), "setup": (eta[:, 0], eta[:, 1] - swl),
+                              "undertow": (um[:, 0], um[:, 1])},
+                      profiles=[p[:, k] for k in range(1, p.shape[1])],
+                      profile_times=[3600.0 * h for h in header_values("lip11d_2e_profiles.dat", "hours")],
+                      profile_x=p[:, 0])
 
 
 def deltaflume_dp01():
@@ -201,65 +210,139 @@ def deltaflume_dp01():
     x0 = g[0, 0]
     keep = p[:, 0] >= x0
     hrms0 = g[0, 1]
-    lines = header(["Delta Flume 2006 dune erosion test DP01: Tp 6.12 s, 6 h",
-                    "Boundary at the first wave gauge (x = %.0f m) with its Hrms" % x0], 1, 1, 1.0)
-    lines += sediment(d50) + [V(RWH)]
-    lines += records([(3600.0 * h, tp, hrms0, 0.0) for h in hours[1:]])
-    lines += bottom(p[keep, 0], p[keep, 1])
-    return Case("deltaflume2006_dp01", "Delta Flume 2006 test DP01 (dune erosion)",
-                "profile change for 6 h (records ending at the profile times 0.1, 0.3, 1, 2 "
-                "and 6 h of the test series, Van Gent et al. 2008; the data set gives the "
-                "profiles without their times) from the measured initial profile, DX 1 m, "
-                "still water at z = 0 (floor at -4.5 m); Tp 6.12 s; D50 0.2 mm (Van Gent et al. "
-                "2008), fall velocity %.4f m/s; wave height and setup of the whole test compared "
-                "with the model on the initial profile"
-                % fall_velocity(d50 / 1000.0),
-                "the data set gives no wave height: the model's boundary is the most seaward "
-                "gauge (x = %.0f m) with its measured short-wave Hrms %.3f m, and that gauge is "
-                "left out of the comparison" % (x0, hrms0),
-                lines, 0.0, x0=x0,
-                gauges={"Hrms": (g[1:, 0], g[1:, 1]), "setup": (g[1:, 0], g[1:, 2])},
-                profiles=[p[:, k] for k in range(1, p.shape[1])],
-                profile_times=[3600.0 * h for h in hours], profile_x=p[:, 0])
+    case = model_case("deltaflume2006_dp01", ["Delta Flume 2006 dune erosion test DP01: Tp 6.12 s, 6 h",
+                                              "Boundary at the first wave gauge (x = %.0f m) with its Hrms" % x0],
+                      "dune erosion", [(3600.0 * h, tp, hrms0, 0.0) for h in hours[1:]],
+                      p[keep, 0], p[keep, 1], sediment_d50_mm=d50)
+    return Experiment("deltaflume2006_dp01", "Delta Flume 2006 test DP01 (dune erosion)",
+                      "profile change for 6 h (records ending at the profile times 0.1, 0.3, 1, 2 "
+                      "and 6 h of the test series, Van Gent et al. 2008; the data set gives the "
+                      "profiles without their times) from the measured initial profile, DX %.1f m, "
+                      "still water at z = 0 (floor at -4.5 m); Tp 6.12 s; D50 0.2 mm (Van Gent et al. "
+                      "2008), fall velocity %.4f m/s; wave height and setup of the whole test compared "
+                      "with the model on the initial profile" % (case.dx_m, fall_velocity(d50 / 1000.0)),
+                      "the data set gives no wave height: the model's boundary is the most seaward "
+                      "gauge (x = %.0f m) with its measured short-wave Hrms %.3f m, and that gauge is "
+                      "left out of the comparison" % (x0, hrms0),
+                      case, 0.0, x0=x0,
+                      gauges={"Hrms": (g[1:, 0], g[1:, 1]), "setup": (g[1:, 0], g[1:, 2])},
+                      profiles=[p[:, k] for k in range(1, p.shape[1])],
+                      profile_times=[3600.0 * h for h in hours], profile_x=p[:, 0])
 
 
 def lab_cases():
     return [boers_1c(), lip_1b_1c("1b"), lip_1b_1c("1c"), lip_2e(), deltaflume_dp01()]
 
 
-# Field runup: one plane beach per observation. The seaward boundary lies at
-# a depth of 3 Hs, where the deep-water height is shoaled by linear theory;
-# the plane slope is the observed foreshore slope and rises to 3 Hs above
-# still water, so that the runup never reaches the end of the grid.
-RUNUP_DEPTH = 3.0      # boundary depth in units of Hs
+def dune_cases():
+    return [c for c in lab_cases() if c.profiles is not None]
+
+
+# Cross-validation of the dune erosion tests: the sediment parameters and the
+# friction factor calibrated on one test, the other test run with them.
+# EFB stays at its recommended value: the input check refuses eB > EFB.
+CALIBRATED = {"breaking_efficiency": (0.002, 0.01), "suspended_load_parameter": (0.2, 0.7),
+              "friction": (0.002, 0.03)}
+CALIBRATION_OBJECTIVE = ("profile", "eroded_volume")
+
+
+# ---------------------------------------------------------------- runup
+
+# Laboratory runup: Mase (1989) plane slopes. The data give deep-water
+# values only: the flume is a choice, a plane slope from a depth of MASE_DEPTH
+# (deep enough that no test breaks at the boundary) to 10 H0 above still water.
+MASE_DEPTH = 0.47      # m
 RUNUP_TOP = 10.0       # beach top above still water in units of Hs
-RUNUP_NODES = 2000     # nodes across the plane beach
+RUNUP_NODES = 2000     # nodes across the profile
+
+
+def mase_points():
+    """(test name, H0, Tp, tanB, measured R2) of the Mase (1989) tests."""
+    rows = []
+    with open(os.path.join(DATA, "runup_mase1989.dat")) as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            name, hs, tp, tb, r2 = line.split()
+            rows.append((name, float(hs), float(tp), float(tb), float(r2)))
+    return rows
+
+
+def mase_case(name, h0, tp, tanb):
+    """The plane slope of one Mase (1989) test, the deep-water H0 shoaled to
+    the boundary depth by linear theory (Hrms = H0/sqrt(2))."""
+    top = RUNUP_TOP * h0
+    length = (MASE_DEPTH + top) / tanb
+    hrms = h0 / math.sqrt(2.0) * shoaling_coefficient(MASE_DEPTH, tp)
+    return model_case(name, ["Mase (1989) %s: plane slope tanB %.4f, H0 %.4f m, Tp %.3f s"
+                             % (name, tanb, h0, tp)], "beach runup",
+                      [(3600.0, tp, hrms, 0.0)], [0.0, length], [-MASE_DEPTH, top],
+                      dx=round(length / RUNUP_NODES, 4))
+
+
+def mase1989(h0, tp, tanb):
+    """2 % runup above still water (m), Mase (1989): R2 = 1.86 H0 xi0^0.71,
+    xi0 = tanB / sqrt(H0/L0)."""
+    l0 = GACC * tp ** 2 / (2.0 * math.pi)
+    return 1.86 * h0 * (tanb / math.sqrt(h0 / l0)) ** 0.71
+
+
+# Field runup: composite profile per observation of Stockdon et al. (2006).
+# An equilibrium profile h = A x^(2/3) offshore (A from D50, Dean 1987:
+# A = 0.21 D50^0.48, D50 in mm) and the observed foreshore slope tanB from
+# where the two have the same depth, through the swash to 10 Hs above still
+# water. The boundary lies at a depth of 3 Hs, where the deep-water height is
+# shoaled by linear theory.
+RUNUP_DEPTH = 3.0      # boundary depth in units of Hs
+WIRE_HEIGHTS = (0.01, 0.03, 0.05)   # runup wire heights of the sensitivity table (m)
 
 
 def runup_points():
-    """(beach, Hs, Tp, tanB, measured R2) of every field observation."""
+    """(beach, Hs, Tp, tanB, D50 (m), measured R2) of every field observation."""
     rows = []
     with open(os.path.join(DATA, "runup_stockdon2006.dat")) as f:
         for line in f:
             if line.startswith("#") or not line.strip():
                 continue
-            b, hs, tp, tb, _d50, r2 = line.split()
-            rows.append((b, float(hs), float(tp), float(tb), float(r2)))
+            b, hs, tp, tb, d50, r2 = line.split()
+            rows.append((b, float(hs), float(tp), float(tb), float(d50), float(r2)))
     return rows
 
 
-def runup_infile(beach, hs, tp, tanb):
-    """Infile lines of the plane-beach case of one field observation."""
-    d0, top = RUNUP_DEPTH * hs, RUNUP_TOP * hs
-    length = (d0 + top) / tanb
-    dx = max(0.01, round(length / RUNUP_NODES, 2))
-    hrms = hs / math.sqrt(2.0) * shoaling_coefficient(d0, tp)
-    lines = header(["Field runup, %s: plane beach tanB %.4f, Hs %.3f m, Tp %.2f s"
-                    % (beach, tanb, hs, tp)], 0, 1, dx)
-    lines += [V(RWH)]
-    lines += records([(3600.0, tp, hrms, 0.0)])
-    lines += [I(2), V(0.0, -d0), V(length, top, FRICTION)]
-    return lines
+def dean_a(d50):
+    """Equilibrium profile scale A (m^(1/3)) of sand of diameter d50 (m), Dean (1987)."""
+    return 0.21 * (d50 * 1000.0) ** 0.48
+
+
+def composite_profile(hs, tanb, d50):
+    """Bottom points (x from the boundary, z above still water) of the
+    composite profile of one field observation."""
+    a, d0, top = dean_a(d50), RUNUP_DEPTH * hs, RUNUP_TOP * hs
+    xj = (a / tanb) ** 3            # distance from the shoreline where a x^(2/3) = tanB x
+    hj = tanb * xj
+    if hj >= d0:                    # the foreshore reaches the boundary depth: a plane
+        xs, zs = [0.0, d0 / tanb], [-d0, 0.0]
+    else:
+        far = (d0 / a) ** 1.5
+        dist = np.linspace(far, xj, 40)            # distance from the shoreline
+        xs = list(far - dist)
+        zs = list(-a * dist ** (2.0 / 3.0))
+        xs.append(xs[-1] + hj / tanb)
+        zs.append(0.0)
+    xs.append(xs[-1] + top / tanb)
+    zs.append(top)
+    return xs, zs
+
+
+def runup_case(k, beach, hs, tp, tanb, d50, wire=None):
+    """The composite-profile case of one field observation; `wire` replaces
+    the recommended runup wire height (m)."""
+    xs, zs = composite_profile(hs, tanb, d50)
+    hrms = hs / math.sqrt(2.0) * shoaling_coefficient(RUNUP_DEPTH * hs, tp)
+    case = model_case("field_%03d" % k, ["Field runup, %s: tanB %.4f, D50 %.2f mm, Hs %.3f m, Tp %.2f s"
+                                         % (beach, tanb, d50 * 1000.0, hs, tp)], "beach runup",
+                      [(3600.0, tp, hrms, 0.0)], xs, zs, dx=max(0.01, round(xs[-1] / RUNUP_NODES, 2)))
+    return case if wire is None else case.replace(runup_wire_height_m=wire)
 
 
 def stockdon2006(hs, tp, tanb):
@@ -268,3 +351,70 @@ def stockdon2006(hs, tp, tanb):
     setup = 0.35 * tanb * math.sqrt(hs * l0)
     swash = math.sqrt(hs * l0 * (0.563 * tanb ** 2 + 0.004))
     return 1.1 * (setup + swash / 2.0)
+
+
+# ---------------------------------------------------------------- overtopping
+
+# CLASH smooth impermeable straight slopes, normal attack, no berm
+# (import_data.py selects them). Each test runs at prototype scale: every
+# length x FROUDE, every time x sqrt(FROUDE), since the model's depth
+# thresholds are absolute lengths in metres; rates are compared as
+# dimensionless q / sqrt(g Hm0^3), which the scaling leaves unchanged. The
+# model starts at the toe with the measured toe waves, as the formula does:
+# a horizontal approach of APPROACH m at the toe depth, the slope up to the
+# crest freeboard Rc, the crest width Gc, a landward slope 1:3 down by 2 m.
+FROUDE = 25.0
+APPROACH = 10.0        # m (prototype)
+SLOPE_NODES = 60       # nodes at least on the seaward slope
+MAX_DX = 0.5           # m (prototype)
+
+
+def clash_tests():
+    """Rows of data/clash_smooth_slopes.dat as dicts of their columns."""
+    path = os.path.join(DATA, "clash_smooth_slopes.dat")
+    names = None
+    rows = []
+    with open(path) as f:
+        for line in f:
+            if line.startswith("# columns:"):
+                names = [c.split(" (")[0].strip() for c in line.split(":", 1)[1].split(";")]
+            elif not line.startswith("#") and line.strip():
+                rows.append(dict(zip(names, (float(v) for v in line.split()))))
+    return rows
+
+
+def clash_case(k, t):
+    """The prototype-scale case of one CLASH test."""
+    s = FROUDE
+    h, rc, cot, gc = t["h"] * s, t["Rc"] * s, t["cotad"], t["Gc"] * s
+    tp = t["Tp toe"] * math.sqrt(s)
+    hrms = t["Hm0 toe"] * s / math.sqrt(2.0)
+    rise = h + rc
+    dx = round(min(MAX_DX, rise * cot / SLOPE_NODES), 3)
+    x = [0.0, APPROACH, APPROACH + rise * cot]
+    z = [-h, -h, rc]
+    if gc > 0:
+        x.append(x[-1] + gc)
+        z.append(rc)
+    x.append(x[-1] + 3.0 * 2.0)
+    z.append(rc - 2.0)
+    return model_case("clash_%04d" % k, ["CLASH smooth slope 1:%.2f, Rc %.3f m, Hm0 toe %.3f m (x%g)"
+                                         % (cot, t["Rc"], t["Hm0 toe"], s)], "dike overtopping",
+                      [(3600.0, tp, hrms, 0.0)], x, z, dx=max(dx, 0.01))
+
+
+def eurotop2018(hm0, tm10, cot, rc):
+    """Mean overtopping rate (m2/s) of a smooth straight slope, EurOtop (2018)
+    eq. 5.10 with its maximum eq. 5.11 (mean-value coefficients 0.023, 2.7;
+    0.09, 1.5), normal attack, no berm, no wall: gamma factors 1."""
+    tana = 1.0 / cot
+    l0 = GACC * tm10 ** 2 / (2.0 * math.pi)
+    xi = tana / math.sqrt(hm0 / l0)
+    q1 = 0.023 / math.sqrt(tana) * xi * math.exp(-(2.7 * rc / (xi * hm0)) ** 1.3)
+    q2 = 0.09 * math.exp(-(1.5 * rc / hm0) ** 1.3)
+    return min(q1, q2) * math.sqrt(GACC * hm0 ** 3)
+
+
+def breaker_parameter(t):
+    l0 = GACC * t["Tm-1,0 toe"] ** 2 / (2.0 * math.pi)
+    return (1.0 / t["cotad"]) / math.sqrt(t["Hm0 toe"] / l0)

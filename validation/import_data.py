@@ -6,7 +6,7 @@ files in validation/data/, each with its source in a header.
 
 MEASUREMENTS_DIR holds the experiments' data sets, one folder each
 (boers1996-test1C, lip11d-test1B-1C, lip11d-test2E,
-deltaflume2006-dune-erosion, power2018-runup-compilation). Every data file has '#' header lines (experiment,
+deltaflume2006-dune-erosion, power2018-runup-compilation, clash-overtopping). Every data file has '#' header lines (experiment,
 publication, data set and the quantity with its unit) followed by
 whitespace-separated columns. Rerunning the script on the same data sets
 rewrites the same files.
@@ -198,6 +198,66 @@ def runup(src):
            for b, hs, tp, tb, d50, r2 in rows])
 
 
+MASE = ["Laboratory runup of Mase (1989), as compiled by Power et al. (2018)",
+        "Mase, H. (1989) Random wave runup height on gentle slope. Journal of Waterway,",
+        "Port, Coastal and Ocean Engineering 115(5), 649-661.",
+        "Power et al. (2018), Coastal Engineering 144, 47-61 (compilation).",
+        "Data set: chrisleaman/py-wave-runup (GitHub), commit",
+        "6789370e90b7de61b214e613d2c4396908bec75a, py_wave_runup/datasets/power18.csv,",
+        "GPL-3.0-or-later; rows of Dataset MASE1989 (laboratory, plane impermeable slopes)"]
+CLASH = ["CLASH wave-overtopping database (EU project CLASH 2002-2004; the EurOtop manual's database)",
+         "Van der Meer, J.W., Verhaeghe, H., Steendam, G.J. (2009) The new wave overtopping",
+         "database for coastal structures. Coastal Engineering 56(2), 108-120.",
+         "EurOtop (2018) Manual on wave overtopping of sea defences and related structures.",
+         "Data set: engrprecious/Wave-Overtopping-Bayesian-Network (GitHub), commit",
+         "becc7a9ce04b508680f803052ff5914795cd634f, Data/CLASH.csv (no licence stated)",
+         "Selected: smooth impermeable straight slopes under normal attack without berm,",
+         "toe berm or crest wall: gf = 1, B = 0, Bt = 0, b = 0, cotad = cotau > 0, Ac = Rc;",
+         "and, for a run from the toe, the toe under water (h > 0), waves given at the",
+         "toe (Hm0 toe, Tp toe, Tm-1,0 toe > 0) and the crest above still water (Rc > 0).",
+         "Rows in the order of the database; q = 0 rows kept (reported apart)."]
+
+
+def mase(src):
+    rows = []
+    path = os.path.join(src, "power2018-runup-compilation", "power18.csv")
+    with open(path, newline="", encoding="utf-8-sig") as f:
+        for r in csv.reader(f):
+            if r and r[0] == "MASE1989":
+                rows.append((r[2], float(r[4]), float(r[5]), float(r[6]), float(r[9])))
+    write("runup_mase1989.dat",
+          MASE + ["One row per test: test, deep-water significant wave height, peak period,",
+                  "plane slope, measured 2 % runup"],
+          ["test", "H0 (m)", "Tp (s)", "tanB (-)", "R2% (m above still water)"],
+          [(n, "%.4f" % h, "%.5f" % tp, "%.6f" % tb, "%.6f" % r2) for n, h, tp, tb, r2 in rows])
+
+
+CLASH_COLUMNS = [("Hm0 toe", "m"), ("Tp toe", "s"), ("Tm-1,0 toe", "s"), ("h", "m"), ("cotad", "-"),
+                 ("Rc", "m"), ("Gc", "m"), ("m", "-"), ("Hm0 deep", "m"), ("h deep", "m"), ("q", "m3/s per m")]
+
+
+def clash(src):
+    path = os.path.join(src, "clash-overtopping", "CLASH.csv")
+    with open(path, newline="", encoding="utf-8-sig") as f:
+        rows = list(csv.reader(f))
+    col = {name: i for i, name in enumerate(rows[0]) if name}
+    keep = []
+    for r in rows[2:]:
+        try:
+            v = {name: float(r[i]) for name, i in col.items()}
+        except (ValueError, IndexError):
+            continue            # a row with an empty field
+        straight = (v["gf"] == 1 and v["B"] == 0 and v["Bt"] == 0 and v["b"] == 0
+                    and v["cotad"] == v["cotau"] and v["cotad"] > 0 and v["Ac"] == v["Rc"])
+        runnable = (v["h"] > 0 and v["Hm0 toe"] > 0 and v["Tp toe"] > 0 and v["Tm-1,0 toe"] > 0
+                    and v["Rc"] > 0)
+        if straight and runnable:
+            keep.append([v[n] for n, _ in CLASH_COLUMNS])
+    write("clash_smooth_slopes.dat", CLASH,
+          ["%s (%s)" % (n, u) for n, u in CLASH_COLUMNS],
+          keep, "%.6g")
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: import_data.py MEASUREMENTS_DIR  (the folder of the experiments' data sets)")
@@ -209,6 +269,8 @@ def main():
     lip_2e(src)
     deltaflume_dp01(src)
     runup(src)
+    mase(src)
+    clash(src)
     print("wrote", ", ".join(sorted(os.listdir(OUT))))
 
 

@@ -1,33 +1,33 @@
 #!/usr/bin/python3
-"""Runs the validation cases with the model program and writes the skill
-report.
+"""Runs the validation cases in-process with the Python package vorlax and
+writes the skill report.
 
     /usr/bin/python3 validation/run.py [--model PATH] [--out DIR] [--jobs N]
-                                       [--check RECORDED] [--keep] [--readme README]
+                                       [--check RECORDED] [--readme README]
 
-Every laboratory case and the plane-beach case of every field runup
-observation run at once (N at a time, default: every core) with
-VORLAX_Runup, each in its own folder. The mean cross-shore velocity
-(undertow) comes from the netCDF file of `vorlax run` when the companion
-program is built beside the model. Written to DIR (default: validation/):
-REPORT.md (skill table, set-up and figure of every case), figures/*.png and
-skill.json (the skill figures, read back by --check).
+--model names VORLAX_Runup of a build; the package is taken from that
+build's python/ folder (default: the first build*/ of the source tree).
+Four groups, each beside its peer formula on the same points: the
+laboratory flumes (wave height, setup, undertow, and dune erosion with its
+cross-validation by vorlax.calibrate), laboratory runup (Mase 1989), field
+runup (Stockdon et al. 2006) and overtopping (CLASH). Every case runs with
+the recommended parameters of doc/parameters.md. Written to DIR (default:
+validation/): REPORT.md, figures/*.png and skill.json (the skill figures,
+read back by --check).
 
 --check RECORDED compares the skill with a recorded skill.json and exits
 with 1 when a figure is worse than the recorded one by more than the margin
-of skill.regressions. Exit status 2: a case did not complete or the model is
-missing.
+of skill.regressions. Exit status 2: a case did not complete or the package
+is missing.
 """
 import argparse
-import concurrent.futures
 import json
 import math
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 import time
+import warnings
+from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
 
@@ -38,108 +38,151 @@ import matplotlib.pyplot as plt  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True      # nothing written into the source tree but the report
 sys.path.insert(0, HERE)
-import cases  # noqa: E402
-import skill  # noqa: E402
 
-CASE_TIMEOUT = 600.0   # seconds; a case that takes longer counts as failed
 UNITS = {"Hrms": "m", "setup": "m", "undertow": "m/s", "profile": "m",
-         "eroded volume": "m3/m", "R2%": "m"}
+         "eroded volume": "m3/m", "R2%": "m", "log10": "-"}
+LOG3 = math.log10(3.0)
+# A regime where the model holds: its log10 bias within this and at least
+# this share of the tests within a factor 3 (overtopping); a relative RMSE
+# at most REL_RMSE_HOLDS (wave height, runup); a BSS of at least BSS_HOLDS
+# and a volume within VOLUME_HOLDS (dune erosion).
+LOG_BIAS_HOLDS, WITHIN3_HOLDS = 0.3, 0.5
+REL_RMSE_HOLDS, BSS_HOLDS, VOLUME_HOLDS = 0.3, 0.6, 0.25
 
 
-def find_model(path):
-    if path:
-        return os.path.abspath(path)
+def find_package(model):
+    """Puts the vorlax package of the build of `model` (or of the first
+    build*/ of the source tree) on sys.path; False when there is none."""
     root = os.path.dirname(HERE)
-    for name in sorted(os.listdir(root)):
-        exe = os.path.join(root, name, "bin", "VORLAX_Runup")
-        if name.startswith("build") and os.access(exe, os.X_OK):
-            return exe
-    return None
+    places = []
+    if model:
+        places.append(os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(model))), "python"))
+    places += [os.path.join(root, n, "python") for n in sorted(os.listdir(root)) if n.startswith("build")]
+    for p in places:
+        if os.path.isdir(os.path.join(p, "vorlax")):
+            sys.path.insert(0, p)
+            return True
+    return False
 
 
-def run_one(exe, folder, lines, args=()):
-    """Writes folder/infile and runs the program there; returns (status, text)."""
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "infile"), "w") as f:
-        f.write("\n".join(lines) + "\n")
-    try:
-        p = subprocess.run([exe, *args], cwd=folder, capture_output=True, text=True,
-                           timeout=CASE_TIMEOUT)
-        return p.returncode, p.stdout + p.stderr
-    except subprocess.TimeoutExpired:
-        return "timeout", ""
+def run_all(cases, jobs):
+    """Datasets of the cases run in parallel threads; a case that stops gives
+    its message instead."""
+    import vorlax
+
+    def one(case):
+        try:
+            return vorlax.run(case)
+        except (vorlax.InputError, vorlax.ModelStop) as e:
+            return str(e)
+    with ThreadPoolExecutor(max_workers=jobs) as pool, warnings.catch_warnings():
+        warnings.simplefilter("ignore", vorlax.InputWarning)
+        return list(pool.map(one, cases))
 
 
-def undertow_from_netcdf(path):
-    """Node positions and UMN of the first output time of a vorlax netCDF file."""
-    import netCDF4
-    with netCDF4.Dataset(path) as ds:
-        x = np.ma.filled(ds["x"][:], np.nan)
-        u = np.ma.filled(ds["umn"][0, :].astype(float), np.nan)
-    return x, u
+def ensemble(cases, jobs):
+    import vorlax
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", vorlax.InputWarning)
+        return vorlax.ensemble(cases, jobs=jobs, progress=False)
+
+
+def unconverged(ens):
+    """Cases whose overtopping iteration ended unconverged at some output
+    time, when the engine reports it (a summary value named *unconverged*);
+    None while it does not."""
+    names = [v for v in ens.data_vars if "unconverged" in v]
+    if not names:
+        return None
+    return int(np.sum(np.nan_to_num(ens[names[0]].values) > 0))
 
 
 # ---------------------------------------------------------------- lab cases
 
-def lab_results(case, folder, nc_path):
-    """Model fields and skill of one laboratory case."""
+def lab_results(exp, ds):
+    """Model fields and skill of one laboratory experiment."""
+    import skill
     res = {"skill": {}}
-    setup_blocks = skill.read_blocks(os.path.join(folder, "OSETUP"))
-    prof_blocks = skill.read_blocks(os.path.join(folder, "OBPROF"))
-    t0, first = setup_blocks[0]
-    x = first[:, 0] + case.x0
-    res["x"], res["eta"], res["hrms"] = x, first[:, 1] - case.swl, math.sqrt(8.0) * first[:, 3]
-    res["bed_x"], res["bed_z"] = prof_blocks[0][1][:, 0] + case.x0, prof_blocks[0][1][:, 1]
+    x = ds.x.values + exp.x0
+    res["x"], res["eta"], res["hrms"] = x, ds.eta.values[0] - exp.swl, ds.hrms.values[0]
+    res["bed_x"], res["bed_z"] = x, ds.zb.values[0]
     model = {"Hrms": (x, res["hrms"]), "setup": (x, res["eta"])}
-    if "undertow" in case.gauges and nc_path and os.path.exists(nc_path):
-        xu, u = undertow_from_netcdf(nc_path)
+    if "undertow" in exp.gauges:
+        u = ds.umn.values[0]
         ok = np.isfinite(u)
-        model["undertow"] = (xu[ok] + case.x0, u[ok])
-        res["umn"] = model["undertow"]
-    for q, (xg, obs) in case.gauges.items():
-        if q not in model:
-            continue
+        model["undertow"] = res["umn"] = (x[ok], u[ok])
+    for q, (xg, obs) in exp.gauges.items():
         mod = skill.at_points(model[q][0], model[q][1], xg)
         res["skill"][q] = dict(skill.errors(mod, obs), of=int(len(obs)))
-    if case.profiles is not None:
-        profile_skill(case, prof_blocks, res)
+    if exp.profiles is not None:
+        profile_skill(exp, ds, res)
     return res
 
 
-def profile_skill(case, blocks, res):
+def profile_skill(exp, ds, res):
     """Brier skill score of the final profile and the eroded volume above
     still water at every measured time, against the measured profiles."""
-    xo = case.profile_x
-    inside = (xo >= case.x0) & (xo <= blocks[0][1][-1, 0] + case.x0)
+    import skill
+    x = ds.x.values + exp.x0
+    zb = ds.zb.values
+    xo = exp.profile_x
+    inside = (xo >= x[0]) & (xo <= x[-1])
     xo = xo[inside]
-    z0 = case.profiles[0][inside]
-    times = np.array([b[0] for b in blocks])
+    z0 = exp.profiles[0][inside]
+    times = ds.time.values / np.timedelta64(1, "s")
     # the model's erosion counts from its own initial bottom, built from the
     # measured points on its grid
-    zm0 = skill.at_points(blocks[0][1][:, 0] + case.x0, blocks[0][1][:, 1], xo)
+    zm0 = skill.at_points(x, zb[0], xo)
     vol_m, vol_o, t_used, model_profiles = [], [], [], []
-    for t, zo in zip(case.profile_times, case.profiles):
+    for t, zo in zip(exp.profile_times, exp.profiles):
         k = int(np.argmin(np.abs(times - t)))
         if abs(times[k] - t) > 1.0:
             continue            # the model did not reach this time
-        zm = skill.at_points(blocks[k][1][:, 0] + case.x0, blocks[k][1][:, 1], xo)
+        zm = skill.at_points(x, zb[k], xo)
         model_profiles.append(zm)
         t_used.append(t)
-        vol_m.append(skill.eroded_volume(xo, zm, zm0, case.swl))
-        vol_o.append(skill.eroded_volume(xo, zo[inside], z0, case.swl))
+        vol_m.append(skill.eroded_volume(xo, zm, zm0, exp.swl))
+        vol_o.append(skill.eroded_volume(xo, zo[inside], z0, exp.swl))
     res["profile_x"], res["profile_t"], res["profile_model"] = xo, t_used, model_profiles
     res["vol_model"], res["vol_measured"] = vol_m, vol_o
-    final_o = case.profiles[-1][inside]
-    if t_used and t_used[-1] == case.profile_times[-1]:
+    final_o = exp.profiles[-1][inside]
+    if t_used and t_used[-1] == exp.profile_times[-1]:
         zm = model_profiles[-1]
         res["skill"]["profile"] = dict(skill.errors(zm, final_o),
                                        bss=skill.brier_skill(zm, final_o, z0), of=int(len(xo)))
-    # the eroded volume after the start, one pair per measured profile time
     res["skill"]["eroded volume"] = dict(skill.errors(vol_m[1:], vol_o[1:]),
-                                         of=len(case.profile_times) - 1)
+                                         of=len(exp.profile_times) - 1)
     if vol_m:
         res["skill"]["eroded volume"]["final_model"] = vol_m[-1]
         res["skill"]["eroded volume"]["final_measured"] = vol_o[-1]
+    # output times at which the swash zone was empty (the wet and dry zone
+    # ends where the wet zone does)
+    res["swash_empty"] = float(np.mean(ds.jdry.values <= ds.jr.values))
+
+
+def cross_validation(dunes, jobs):
+    """Each dune erosion test calibrated with vorlax.calibrate, the other run
+    with its values: rows of (calibrated on, validated on, values, skill)."""
+    import vorlax
+    import cases
+    measured = {e.name: e.measured_final() for e in dunes}
+    rows = []
+    for a in dunes:
+        cal = vorlax.calibrate(a.case, measured[a.name], cases.CALIBRATED,
+                               objective=cases.CALIBRATION_OBJECTIVE, jobs=jobs)
+        for b in dunes:
+            if b is a:
+                check = cal
+            else:
+                check = vorlax.calibrate(cal.apply(b.case), measured[b.name], {},
+                                         objective=cases.CALIBRATION_OBJECTIVE)
+            sk = {r["quantity"]: r for r in check.skill}
+            rows.append({"calibrated_on": a.name, "run_on": b.name, "values": cal.best,
+                         "runs": cal.runs, "bss": sk["profile"]["bss"], "rmse": sk["profile"]["rmse"],
+                         "n": sk["profile"]["n"], "bias": sk["profile"]["bias"],
+                         "volume_model": sk["eroded_volume"]["model"],
+                         "volume_measured": sk["eroded_volume"]["measured"]})
+    return rows
 
 
 def lab_figure(case, res, path):
@@ -169,6 +212,11 @@ def lab_figure(case, res, path):
                 xm, vm = res["x"], (res["hrms"] if p == "Hrms" else res["eta"])
             ax.plot(xm, vm, "b-", lw=1.2, label="model")
             ax.plot(xg, obs, "ro", ms=3.5, label="measured")
+            if p == "setup":
+                # the mean water level climbs the beach landward of the gauges: keep them in view
+                near = np.asarray(vm)[np.asarray(xm) <= np.max(xg)]
+                ax.set_ylim(min(np.min(obs), np.nanmin(near), 0.0) - 0.03,
+                            max(np.max(obs), np.nanmax(near)) + 0.05)
             ax.set_ylabel({"Hrms": "Hrms (m)", "setup": "mean water level (m)",
                            "undertow": "mean velocity (m/s)"}[p])
             s = res["skill"].get(p)
@@ -218,32 +266,284 @@ def lab_figure(case, res, path):
     plt.close(fig)
 
 
-# ---------------------------------------------------------------- field runup
 
-def runup_figure(points, r2p, path, sk):
-    meas = np.array([p[4] for p in points])
-    stock = np.array([cases.stockdon2006(p[1], p[2], p[3]) for p in points])
-    fig, axes = plt.subplots(1, 2, figsize=(11, 5))
-    every = np.concatenate([meas, r2p, stock])
-    top = float(np.max(every[np.isfinite(every)])) * 1.05
-    for ax, v, name, key in ((axes[0], r2p, "model R2P", "R2% model"),
-                             (axes[1], stock, "Stockdon et al. (2006)", "R2% Stockdon 2006")):
-        ax.plot(meas, v, "o", ms=2.5, alpha=0.6)
-        ax.plot([0, top], [0, top], "k-", lw=0.8)
-        ax.set_xlim(0, top)
-        ax.set_ylim(0, top)
+
+# ---------------------------------------------------------------- runup
+
+def mase_group(jobs):
+    import cases
+    import skill
+    pts = cases.mase_points()
+    ens = ensemble([cases.mase_case(*p[:4]) for p in pts], jobs)
+    model = ens.run_r2p_above_swl_max.values
+    meas = np.array([p[4] for p in pts])
+    peer = np.array([cases.mase1989(p[1], p[2], p[3]) for p in pts])
+    sk = {"R2% model": dict(skill.errors(model, meas), of=len(pts),
+                            ratio=float(np.nanmean(model / meas))),
+          "R2% Mase 1989": dict(skill.errors(peer, meas), of=len(pts), ratio=float(np.mean(peer / meas)))}
+    return {"points": pts, "model": model, "measured": meas, "peer": peer, "skill": sk,
+            "stopped": int(ens.attrs["cases_stopped"])}
+
+
+def field_group(jobs):
+    import cases
+    import skill
+    pts = cases.runup_points()
+    meas = np.array([p[5] for p in pts])
+    peer = np.array([cases.stockdon2006(p[1], p[2], p[3]) for p in pts])
+    runs = {None: None}
+    for w in cases.WIRE_HEIGHTS:
+        runs[w] = None
+    model = {}
+    overtopped = {}
+    for w in runs:
+        ens = ensemble([cases.runup_case(k, *p[:5], wire=w) for k, p in enumerate(pts)], jobs)
+        model[w] = ens.run_r2p_above_swl_max.values
+        overtopped[w] = int(np.sum(np.nan_to_num(ens.run_qotf_peak.values) > 0))
+    sk = {"R2% model": dict(skill.errors(model[None], meas), of=len(pts), overtopped=overtopped[None],
+                            ratio=float(np.nanmedian(model[None] / meas))),
+          "R2% Stockdon 2006": dict(skill.errors(peer, meas), of=len(pts),
+                                    ratio=float(np.median(peer / meas)))}
+    wires = {w: dict(skill.errors(model[w], meas), ratio=float(np.nanmedian(model[w] / meas)))
+             for w in cases.WIRE_HEIGHTS}
+    for w in cases.WIRE_HEIGHTS:
+        sk["R2%% model wire %.2f m" % w] = dict(wires[w], of=len(pts))
+    # the residual: what is left of the model's error against the measured
+    # slope and steepness (Iribarren number of the observation)
+    xi = np.array([p[3] / math.sqrt(p[1] / (cases.GACC * p[2] ** 2 / (2 * math.pi))) for p in pts])
+    return {"points": pts, "model": model[None], "measured": meas, "peer": peer, "skill": sk,
+            "wires": wires, "xi": xi}
+
+
+# ---------------------------------------------------------------- overtopping
+
+def log_stats(model, measured):
+    """log10 bias, RMSE and the shares within x3 and x10 on tests with both
+    rates positive; `zero`: measured positive, model zero."""
+    m, o = np.asarray(model, float), np.asarray(measured, float)
+    ok = (m > 0) & (o > 0) & np.isfinite(m)
+    r = np.log10(m[ok] / o[ok])
+    if r.size == 0:
+        return {"n": 0, "rmse": math.nan, "bias": math.nan, "within_x3": math.nan, "within_x10": math.nan,
+                "zero": int(np.sum((o > 0) & ~(m > 0)))}
+    return {"n": int(r.size), "bias": float(np.mean(r)), "rmse": float(math.sqrt(np.mean(r * r))),
+            "within_x3": float(np.mean(np.abs(r) <= LOG3)), "within_x10": float(np.mean(np.abs(r) <= 1.0)),
+            "zero": int(np.sum((o > 0) & ~(m > 0)))}
+
+
+def overtopping_group(jobs):
+    import cases
+    tests = cases.clash_tests()
+    ens = ensemble([cases.clash_case(k, t) for k, t in enumerate(tests)], jobs)
+    # the prototype's mean rate back to the flume by the Froude law q ~ L^1.5
+    model = ens.run_qotf_mean.values / cases.FROUDE ** 1.5
+    meas = np.array([t["q"] for t in tests])
+    peer = np.array([cases.eurotop2018(t["Hm0 toe"], t["Tm-1,0 toe"], t["cotad"], t["Rc"]) for t in tests])
+    cot = np.array([t["cotad"] for t in tests])
+    rel = np.array([t["Rc"] / t["Hm0 toe"] for t in tests])
+    xi = np.array([cases.breaker_parameter(t) for t in tests])
+    pos = meas > 0
+    groups = [("all tests", np.ones(len(tests), bool))]
+    groups += [("slope steeper than 1:2", cot < 2), ("slope 1:2 to 1:4", (cot >= 2) & (cot < 4)),
+               ("slope 1:4 and gentler", cot >= 4),
+               ("Rc/Hm0 below 1", rel < 1), ("Rc/Hm0 1 to 2", (rel >= 1) & (rel < 2)), ("Rc/Hm0 2 and above", rel >= 2),
+               ("breaking waves, xi below 2", xi < 2), ("xi 2 to 4", (xi >= 2) & (xi < 4)),
+               ("non-breaking waves, xi 4 and above", xi >= 4)]
+    table = []
+    for name, k in groups:
+        table.append((name, log_stats(model[k & pos], meas[k & pos]), log_stats(peer[k & pos], meas[k & pos])))
+    dry = ~pos
+    return {"tests": tests, "model": model, "measured": meas, "peer": peer, "cot": cot, "rel": rel, "xi": xi,
+            "table": table, "stopped": int(ens.attrs["cases_stopped"]), "unconverged": unconverged(ens),
+            "dry": {"n": int(dry.sum()), "model_zero": int(np.sum(dry & ~(model > 0))),
+                    "model_median": float(np.median(model[dry & (model > 0)])) if np.any(dry & (model > 0))
+                    else math.nan,
+                    "peer_median": float(np.median(peer[dry]))}}
+
+
+
+
+# ---------------------------------------------------------------- sensitivity
+
+# How strongly each parameter acts: the change of the eroded volume (both
+# dune tests), of the 2 % runup (the Mase tests and every SUBSET-th field
+# point) and of the overtopping rate (every SUBSET-th CLASH test) when one
+# parameter changes by its factor from the recommended value.
+SENSITIVITY = [("gamma", 1.1), ("friction", 2.0), ("runup_wire_height_m", 2.0), ("dx_m", 2.0),
+               ("breaking_efficiency", 0.8), ("friction_efficiency", 1.2), ("suspended_load_parameter", 1.2),
+               ("overtopping_suspended_load_parameter", 2.0), ("tan_friction_angle", 1.1),
+               ("bedload_parameter", 2.0)]
+SEDIMENT = {"breaking_efficiency", "friction_efficiency", "suspended_load_parameter",
+            "overtopping_suspended_load_parameter", "tan_friction_angle", "bedload_parameter"}
+SUBSET = 5
+
+
+def varied(case, name, factor):
+    if name == "friction":
+        p = case.profile
+        return case.replace(profile={**p, "friction": [p["friction"][0]] + [f * factor for f in p["friction"][1:]]})
+    return case.replace(**{name: round(getattr(case, name) * factor, 6)})
+
+
+def sensitivity(dunes, jobs):
+    import cases
+    import skill
+    groups = {
+        "volume": [e.case for e in dunes],
+        "runup": [cases.mase_case(*p[:4]) for p in cases.mase_points()]
+        + [cases.runup_case(k, *p[:5]) for k, p in enumerate(cases.runup_points()) if k % SUBSET == 0],
+        "q": [cases.clash_case(k, t) for k, t in enumerate(cases.clash_tests()) if k % SUBSET == 0],
+    }
+
+    def measure(group, cs):
+        if group == "volume":
+            out = []
+            for ds in run_all(cs, jobs):
+                if isinstance(ds, str):
+                    out.append(math.nan)
+                    continue
+                zb = ds.zb.values
+                out.append(skill.eroded_volume(ds.x.values, zb[-1], zb[0], float(ds.swl.values[-1])))
+            return np.array(out)
+        ens = ensemble(cs, jobs)
+        return (ens.run_r2p_above_swl_max if group == "runup" else ens.run_qotf_mean).values
+
+    base = {g: measure(g, cs) for g, cs in groups.items()}
+    rows = []
+    for name, factor in SENSITIVITY:
+        row = {"parameter": name, "factor": factor}
+        for g, cs in groups.items():
+            if name in SEDIMENT and g != "volume":
+                continue
+            v = measure(g, [varied(c, name, factor) for c in cs])
+            if g == "q":
+                ok = (v > 0) & (base[g] > 0)
+                row[g] = float(10 ** np.mean(np.log10(v[ok] / base[g][ok]))) if ok.any() else math.nan
+            else:
+                ok = np.isfinite(v) & np.isfinite(base[g]) & (base[g] != 0)
+                row[g] = float(np.mean(v[ok] / base[g][ok] - 1.0)) if ok.any() else math.nan
+        rows.append(row)
+    return rows, {g: len(cs) for g, cs in groups.items()}
+
+
+# ---------------------------------------------------------------- figures
+
+def scatter_pair(path, title, meas, pairs, unit, log=False):
+    """Panels of model and peer formula against the measurements."""
+    fig, axes = plt.subplots(1, len(pairs), figsize=(5.5 * len(pairs), 5))
+    every = np.concatenate([meas] + [v for _, v, _ in pairs])
+    every = every[np.isfinite(every) & ((every > 0) if log else True)]
+    lo, top = (every.min() / 2, every.max() * 2) if log else (0.0, every.max() * 1.05)
+    for ax, (name, v, label) in zip(np.atleast_1d(axes), pairs):
+        ok = np.isfinite(v) & ((v > 0) & (meas > 0) if log else True)
+        ax.plot(meas[ok], v[ok], "o", ms=2.5, alpha=0.5)
+        ax.plot([lo, top], [lo, top], "k-", lw=0.8)
+        if log:
+            for f in (3.0, 10.0):
+                ax.plot([lo, top], [lo * f, top * f], "k:", lw=0.6)
+                ax.plot([lo, top], [lo / f, top / f], "k:", lw=0.6)
+            ax.set_xscale("log")
+            ax.set_yscale("log")
+        ax.set_xlim(lo, top)
+        ax.set_ylim(lo, top)
         ax.set_aspect("equal")
-        ax.set_xlabel("measured R2% (m)")
-        ax.set_ylabel(name + " (m)")
-        s = sk[key]
-        ax.set_title("%s: RMSE %.3f m, bias %+.3f m, n %d" % (name, s["rmse"], s["bias"], s["n"]),
-                     fontsize=9)
+        ax.set_xlabel("measured (%s)" % unit)
+        ax.set_ylabel("%s (%s)" % (name, unit))
+        ax.set_title(label, fontsize=9)
         ax.grid(True, lw=0.3)
-    fig.suptitle("Field runup, Stockdon et al. (2006) observations: plane beach per point",
-                 fontsize=11)
+    fig.suptitle(title, fontsize=11)
     fig.tight_layout()
     fig.savefig(path, dpi=90)
     plt.close(fig)
+
+
+def runup_label(name, s):
+    return "%s: RMSE %.3f m, bias %+.3f m, n %d" % (name, s["rmse"], s["bias"], s["n"])
+
+
+def overtopping_figure(path, g):
+    import cases
+    pos = g["measured"] > 0
+    fig, axes = plt.subplots(1, 3, figsize=(16, 5))
+    lo, top = 1e-8, 0.3
+    for ax, (name, v, s) in zip(axes[:2], (("model", g["model"], g["table"][0][1]),
+                                           ("EurOtop (2018) mean", g["peer"], g["table"][0][2]))):
+        ok = pos & (v > 0)
+        ax.plot(g["measured"][ok], v[ok], "o", ms=2, alpha=0.4)
+        zero = pos & ~(v > 0)
+        ax.plot(g["measured"][zero], np.full(zero.sum(), lo * 1.5), "rv", ms=3, label="rate 0 (%d)" % zero.sum())
+        ax.plot([lo, top], [lo, top], "k-", lw=0.8)
+        for f in (3.0, 10.0):
+            ax.plot([lo, top], [lo * f, top * f], "k:", lw=0.6)
+            ax.plot([lo, top], [lo / f, top / f], "k:", lw=0.6)
+        ax.set_xscale("log")
+        ax.set_yscale("log")
+        ax.set_xlim(lo, top)
+        ax.set_ylim(lo, top)
+        ax.set_aspect("equal")
+        ax.set_xlabel("measured q (m3/s per m, flume)")
+        ax.set_ylabel(name + " q (m3/s per m, flume)")
+        ax.set_title("%s: log10 bias %+.2f, RMSE %.2f, within x3 %.0f %%" % (
+            name, s["bias"], s["rmse"], 100 * s["within_x3"]), fontsize=9)
+        ax.legend(fontsize=7, loc="upper left")
+        ax.grid(True, lw=0.3)
+    ax = axes[2]
+    for v, name, mark in ((g["model"], "model", "o"), (g["peer"], "EurOtop", "x")):
+        ok = pos & (v > 0)
+        ax.plot(g["cot"][ok] + (0.08 if mark == "x" else 0.0), np.log10(v[ok] / g["measured"][ok]), mark,
+                ms=2.5, alpha=0.35, label=name)
+    ax.axhline(0.0, color="k", lw=0.8)
+    for y in (LOG3, -LOG3):
+        ax.axhline(y, color="k", ls=":", lw=0.6)
+    ax.set_xlabel("cot(slope)")
+    ax.set_ylabel("log10(computed / measured)")
+    ax.set_ylim(-3, 3)
+    ax.set_title("ratio against the slope", fontsize=9)
+    ax.legend(fontsize=7)
+    ax.grid(True, lw=0.3)
+    fig.suptitle("Overtopping of smooth straight slopes, CLASH (n %d with q > 0), model at x%g scale"
+                 % (pos.sum(), cases.FROUDE), fontsize=11)
+    fig.tight_layout()
+    fig.savefig(path, dpi=90)
+    plt.close(fig)
+
+
+def cross_validation_figure(path, dunes, cv, jobs):
+    """Final profiles of both dune tests: measured, the recommended run and
+    the runs with the values calibrated on either test."""
+    import cases
+    import vorlax
+    fig, axes = plt.subplots(1, len(dunes), figsize=(7 * len(dunes), 4))
+    for ax, e in zip(np.atleast_1d(axes), dunes):
+        m = e.measured_final()
+        ax.plot(m["x_m"] + e.x0, m["initial_z_m"], "k-", lw=1, label="initial")
+        ax.plot(m["x_m"] + e.x0, m["z_m"], "r-", lw=1.4, label="measured, %.3g h" % (e.profile_times[-1] / 3600))
+        variants = [("recommended", e.case, "b-")]
+        for r in cv:
+            if r["run_on"] == e.name:
+                c = vorlax.Calibration(best=r["values"], objective=0.0, runs=0, skill=[], cases=[]).apply(e.case)
+                variants.append(("calibrated on %s" % r["calibrated_on"], c,
+                                 "g--" if r["calibrated_on"] == e.name else "m-."))
+        dss = run_all([v[1] for v in variants], jobs)
+        for (label, _, style), ds in zip(variants, dss):
+            if isinstance(ds, str):
+                continue
+            ax.plot(ds.x.values + e.x0, ds.zb.values[-1], style, lw=1.1, label=label)
+        ax.axhline(e.swl, color="0.6", lw=0.8, ls="--")
+        ax.set_ylim(e.swl - 2.5, max(np.max(m["initial_z_m"]), e.swl) + 0.5)
+        x0 = m["x_m"][np.argmax(m["initial_z_m"] > e.swl - 2.5)] + e.x0
+        ax.set_xlim(x0, m["x_m"][-1] + e.x0)
+        ax.set_xlabel("x (m from the wave board)")
+        ax.set_ylabel("z (m)")
+        ax.set_title(e.title, fontsize=9)
+        ax.grid(True, lw=0.3)
+        ax.legend(fontsize=7)
+    fig.suptitle("Dune erosion: cross-validation of the calibrated parameters (%s)"
+                 % ", ".join(cases.CALIBRATED), fontsize=10)
+    fig.tight_layout()
+    fig.savefig(path, dpi=90)
+    plt.close(fig)
+
 
 
 # ---------------------------------------------------------------- report
@@ -254,71 +554,238 @@ def fmt(v, d=3):
     return "%.*f" % (d, v)
 
 
-def write_report(out, lab, lab_res, runup_sk, failed):
-    rows = table_rows(lab, lab_res, runup_sk)
+def pct(v):
+    return "–" if v is None or math.isnan(v) else "%.0f %%" % (100 * v)
+
+
+def verdict(ok):
+    return "holds" if ok else "does not hold"
+
+
+def regime_table(lab, lab_res, cv, mase, field, over):
+    """Where the model holds (with its skill) and where it does not."""
+    rows = ["| regime | n | model | peer formula | verdict |", "|---|---|---|---|---|"]
+    hyd = [(e, lab_res[e.name]["skill"]["Hrms"]) for e in lab if e.name in lab_res and "Hrms" in lab_res[e.name]["skill"]]
+    if hyd:
+        worst = max(s["rel_rmse"] for _, s in hyd)
+        rows.append("| wave height across flume surf zones (%d flumes) | %d | rel. RMSE of Hrms %.2f to %.2f | – | %s |"
+                    % (len(hyd), sum(s["n"] for _, s in hyd), min(s["rel_rmse"] for _, s in hyd), worst,
+                       verdict(worst <= REL_RMSE_HOLDS)))
+    setup = [lab_res[e.name]["skill"]["setup"] for e in lab if "setup" in lab_res.get(e.name, {}).get("skill", {})]
+    if setup:
+        worst = max(s["rel_rmse"] for s in setup)
+        rows.append("| setup across flume surf zones (%d flumes) | %d | RMSE %.3f to %.3f m, rel. RMSE %.2f to %.2f | – | %s |"
+                    % (len(setup), sum(s["n"] for s in setup), min(s["rmse"] for s in setup),
+                       max(s["rmse"] for s in setup), min(s["rel_rmse"] for s in setup), worst,
+                       verdict(worst <= REL_RMSE_HOLDS)
+                       + ("" if worst <= REL_RMSE_HOLDS else ": the errors are as large as the setup itself")))
+    for r in cv:
+        if r["calibrated_on"] == r["run_on"]:
+            continue
+        err = r["volume_model"] / r["volume_measured"] - 1.0
+        rows.append("| dune erosion, %s with the values of %s | %d | BSS %.2f, eroded volume %+.0f %% | – | %s |"
+                    % (r["run_on"], r["calibrated_on"], r["n"], r["bss"], 100 * err,
+                       verdict(r["bss"] >= BSS_HOLDS and abs(err) <= VOLUME_HOLDS)))
+    for e in lab:
+        s = lab_res.get(e.name, {}).get("skill", {})
+        if "profile" in s:
+            v = s["eroded volume"]
+            err = v["final_model"] / v["final_measured"] - 1.0
+            rows.append("| dune erosion, %s with the recommended values | %d | BSS %.2f, eroded volume %+.0f %% | – | %s |"
+                        % (e.name, s["profile"]["n"], s["profile"]["bss"], 100 * err,
+                           verdict(s["profile"]["bss"] >= BSS_HOLDS and abs(err) <= VOLUME_HOLDS)))
+    m, p = mase["skill"]["R2% model"], mase["skill"]["R2% Mase 1989"]
+    rows.append("| runup on plane laboratory slopes 1:5 to 1:30 (Mase 1989) | %d | rel. RMSE %.2f, mean ratio %.2f | rel. RMSE %.2f | %s |"
+                % (m["n"], m["rel_rmse"], m["ratio"], p["rel_rmse"], verdict(m["rel_rmse"] <= REL_RMSE_HOLDS)))
+    m, p = field["skill"]["R2% model"], field["skill"]["R2% Stockdon 2006"]
+    rows.append("| runup on field beaches, composite profile (Stockdon et al. 2006 data) | %d | rel. RMSE %.2f, bias %+.2f m, median ratio %.2f | rel. RMSE %.2f, bias %+.2f m | %s |"
+                % (m["n"], m["rel_rmse"], m["bias"], m["ratio"], p["rel_rmse"], p["bias"],
+                   verdict(m["rel_rmse"] <= REL_RMSE_HOLDS)))
+    for name, s, e in over["table"]:
+        if not s["n"]:
+            continue
+        rows.append("| overtopping, smooth slopes: %s | %d | log10 bias %+.2f, RMSE %.2f, within x3 %s | bias %+.2f, RMSE %.2f, within x3 %s | %s |"
+                    % (name, s["n"] + s["zero"], s["bias"], s["rmse"], pct(s["within_x3"]), e["bias"], e["rmse"],
+                       pct(e["within_x3"]), verdict(abs(s["bias"]) <= LOG_BIAS_HOLDS and s["within_x3"] >= WITHIN3_HOLDS)))
+    rows.append("")
+    rows.append("Verdict rule: overtopping holds where the log10 bias is within ±%.1f and at least %.0f %% of the "
+                "tests lie within a factor 3; wave height and runup where the relative RMSE is at most %.1f; "
+                "dune erosion where the BSS is at least %.1f and the eroded volume within ±%.0f %%."
+                % (LOG_BIAS_HOLDS, 100 * WITHIN3_HOLDS, REL_RMSE_HOLDS, BSS_HOLDS, 100 * VOLUME_HOLDS))
+    return rows
+
+
+def skill_table(rows):
+    out = ["| experiment | quantity | n | RMSE | rel. RMSE | bias | BSS |",
+           "|---|---|---|---|---|---|---|"]
+    for title, q, s in rows:
+        unit = UNITS.get(q, UNITS.get(q.split(" ")[0], "m" if q.endswith(" values") else ""))
+        out.append("| %s | %s (%s) | %d of %d | %s | %s | %s | %s |" % (
+            title, q, unit, s["n"], s["of"], fmt(s["rmse"]), fmt(s.get("rel_rmse"), 2),
+            fmt(s["bias"]), fmt(s.get("bss"), 2)))
+    return out
+
+
+def table_rows(lab, lab_res, groups):
+    rows = []
+    for e in lab:
+        for q, s in lab_res.get(e.name, {}).get("skill", {}).items():
+            rows.append((e.title, q, s))
+    for title, sk in groups:
+        for q, s in sk.items():
+            rows.append((title, q, s))
+    return rows
+
+
+def recommended_table():
+    import cases
+    out = ["| application | GAMMA | friction factor | RWH | DX | eB | EFB | SLP |", "|---|---|---|---|---|---|---|---|"]
+    for app, r in cases.RECOMMENDED.items():
+        out.append("| %s | 0.5 + 0.4 tanh(33 s0) | %g | %g Hrms | %s | %s | %s | %s |" % (
+            app, r["friction"], r["runup_wire_height_hrms"], "%g m" % r["dx_m"] if "dx_m" in r else "the case's",
+            r.get("breaking_efficiency", "–"), r.get("friction_efficiency", "–"), r.get("suspended_load_parameter", "–")))
+    return out
+
+
+def write_report(out, lab, lab_res, cv, mase, field, over, failed, groups, sens):
+    import cases
     lines = ["# Validation against measurements", "",
              "Written by `validation/run.py`; regenerate with", "",
              "    /usr/bin/python3 validation/run.py --model build/bin/VORLAX_Runup --readme README.md",
              "",
-             "Skill per experiment and quantity: n points compared (of the measured ones; "
-             "points the model leaves dry are not compared), root-mean-square error, "
-             "relative RMSE (RMSE over the root mean square of the measurements), bias "
-             "(mean of model minus measured) and, for the final profile, the Brier skill "
-             "score against the initial profile (1 perfect, 0 no better than no change). "
-             "Wave height is the short-wave Hrms; setup is the mean water level above "
-             "still water; eroded volume is the sand above still water lost since the "
-             "start, one pair per measured profile time.", ""]
-    lines += skill_table(rows)
+             "## Where the model holds", ""]
+    lines += regime_table(lab, lab_res, cv, mase, field, over)
+    lines += ["", "Every case runs with the recommended parameters of "
+              "[doc/parameters.md](../doc/parameters.md) for its application; GAMMA from the steepness "
+              "s0 = Hrms/L0 of the first record (Battjes and Stive 1985), the runup wire height RWH in "
+              "proportion to the Hrms of the first record. Nothing is fitted per point; the dune erosion "
+              "cross-validation is the one calibration, and it says how far values calibrated on one test "
+              "carry to the other.", ""]
+    lines += recommended_table()
+    lines += ["", "## Skill per experiment and quantity", "",
+              "n points compared (of the measured ones; points the model leaves dry are not compared), "
+              "root-mean-square error, relative RMSE (RMSE over the root mean square of the measurements), "
+              "bias (mean of model minus measured) and, for the final profile, the Brier skill score against "
+              "the initial profile (1 perfect, 0 no better than no change). Wave height is the short-wave "
+              "Hrms; setup is the mean water level above still water; eroded volume is the sand above still "
+              "water lost since the start, one pair per measured profile time; log10 figures are of the "
+              "ratio of computed to measured overtopping rate.", ""]
+    lines += skill_table(table_rows(lab, lab_res, groups))
     if failed:
         lines += ["", "Cases that did not complete: " + ", ".join(failed)]
-    lines += ["", "Every case uses the model's defaults and the same fixed values: breaker "
-              "ratio GAMMA = %.1f, bottom friction factor %.3f, runup wire height %.2f m, "
-              "no roller, no wave-current interaction; profile change with eB %.3f, EFB %.2f, "
-              "SLP %.1f, SLPOT %.1f, TANPHI %.2f, BLP %.3f. Nothing is fitted to the "
-              "measurements." % (cases.GAMMA, cases.FRICTION, cases.RWH, cases.EB, cases.EFB,
-                                 cases.SLP, cases.SLPOT, cases.TANPHI, cases.BLP), ""]
-    for case in lab:
-        lines += ["## " + case.title, "", "Set-up: " + case.setup + ".", "",
-                  "Choice: " + case.choice + ".", ""]
-        vol = lab_res.get(case.name, {}).get("skill", {}).get("eroded volume", {})
+    lines += ["", "## Laboratory flumes", ""]
+    for e in lab:
+        lines += ["### " + e.title, "", "Set-up: " + e.setup + ".", "", "Choice: " + e.choice + ".", ""]
+        res = lab_res.get(e.name, {})
+        vol = res.get("skill", {}).get("eroded volume", {})
         if "final_model" in vol:
-            lines += ["Eroded above still water after %.3g h: model %.2f m3/m, measured %.2f m3/m."
-                      % (case.profile_times[-1] / 3600, vol["final_model"],
-                         vol["final_measured"]), ""]
-        lines += ["![%s](figures/%s.png)" % (case.title, case.name), ""]
-    lines += ["## Field runup", "",
-              "One plane-beach case per field observation of Stockdon et al. (2006) (%d "
-              "points, 9 beaches): the observed foreshore slope from a depth of %.0f Hs up to "
-              "%.0f Hs above still water, %d nodes across, the deep-water Hs shoaled to the "
-              "boundary by linear theory (Hrms = Hs/sqrt(2)), Tp as observed. The model's "
-              "2 %% runup R2P stands beside the Stockdon et al. (2006) formula (their eq. 19, "
-              "deep-water Hs and L0) on the same points."
-              % (runup_sk["R2% model"]["of"], cases.RUNUP_DEPTH, cases.RUNUP_TOP,
-                 cases.RUNUP_NODES), "",
-              "The wet and dry zone reaches the end of the grid (overtopping) at %d of the "
-              "points." % runup_sk["R2% model"].get("overtopped", 0), "",
-              "Choice: the plane beach itself (the observations give one slope per point) "
-              "and the boundary depth of %.0f Hs." % cases.RUNUP_DEPTH, "",
-              "![Field runup](figures/field_runup.png)", ""]
-    with open(os.path.join(out, "REPORT.md"), "w") as f:
-        f.write("\n".join(lines))
+            lines += ["Eroded above still water after %.3g h: model %.2f m3/m, measured %.2f m3/m; the swash "
+                      "zone was empty (wet and dry zone ending where the wet zone does) at %.0f %% of the "
+                      "output times." % (e.profile_times[-1] / 3600, vol["final_model"], vol["final_measured"],
+                                         100 * res["swash_empty"]), ""]
+        lines += ["![%s](figures/%s.png)" % (e.title, e.name), ""]
+    lines += ["## Dune erosion: cross-validation", "",
+              "`vorlax.calibrate` fits %s within %s on one test (objective: 1 − BSS of the final profile plus "
+              "the relative error of the eroded volume above still water), with the other parameters at their "
+              "recommended values (EFB %g: the input check refuses eB above EFB); the other test is then run "
+              "with the values found." % (", ".join(cases.CALIBRATED), ", ".join(
+                  "%s %g to %g" % (k, *v) for k, v in cases.CALIBRATED.items()),
+                  cases.RECOMMENDED["dune erosion"]["friction_efficiency"]), "",
+              "| calibrated on | run on | values | runs | BSS | RMSE (m) | eroded volume model / measured (m3/m) |",
+              "|---|---|---|---|---|---|---|"]
+    for r in cv:
+        lines.append("| %s | %s | %s | %d | %.2f | %.3f | %.2f / %.2f (%+.0f %%) |" % (
+            r["calibrated_on"], r["run_on"], ", ".join("%s %.4g" % kv for kv in r["values"].items()),
+            r["runs"], r["bss"], r["rmse"], r["volume_model"], r["volume_measured"],
+            100 * (r["volume_model"] / r["volume_measured"] - 1)))
+    lines += ["", "![cross-validation](figures/dune_cross_validation.png)", ""]
+    m = mase["skill"]
+    lines += ["## Runup on laboratory slopes (Mase 1989)", "",
+              "%d tests on plane impermeable slopes 1:5, 1:10, 1:20 and 1:30 (Power et al. 2018 compilation): "
+              "the deep-water H0 and Tp as given, shoaled by linear theory to the boundary depth, Hrms = "
+              "H0/sqrt(2); a plane slope from that depth to 10 H0 above still water, %d nodes across. The "
+              "Mase (1989) formula R2 = 1.86 H0 xi0^0.71 stands beside on the same tests."
+              % (m["R2% model"]["of"], cases.RUNUP_NODES), "",
+              "Choice: the flume depth of %.2f m (the data give deep-water values only)." % cases.MASE_DEPTH, "",
+              "Model: mean ratio to the measured R2%% %.2f, RMSE %.4f m; Mase formula: mean ratio %.2f, RMSE %.4f m."
+              % (m["R2% model"]["ratio"], m["R2% model"]["rmse"], m["R2% Mase 1989"]["ratio"],
+                 m["R2% Mase 1989"]["rmse"]), "",
+              "![Mase runup](figures/mase_runup.png)", ""]
+    f = field["skill"]
+    lines += ["## Runup on field beaches (Stockdon et al. 2006 data)", "",
+              "One composite profile per field observation (%d points, 9 beaches): an equilibrium profile "
+              "h = A x^(2/3) offshore, A = 0.21 D50^0.48 (D50 in mm, Dean 1987) from the observation's grain "
+              "size, and the observed foreshore slope from where the two have the same depth up through the "
+              "swash to 10 Hs above still water; the boundary at a depth of %.0f Hs with the deep-water Hs "
+              "shoaled by linear theory (Hrms = Hs/sqrt(2)), Tp as observed, %d nodes across. The Stockdon "
+              "et al. (2006) formula (their eq. 19) stands beside on the same points."
+              % (f["R2% model"]["of"], cases.RUNUP_DEPTH, cases.RUNUP_NODES), "",
+              "Choices: where the foreshore meets the equilibrium profile (equal depth, no further parameter) "
+              "and the boundary depth of %.0f Hs. The wet and dry zone reaches the end of the grid at %d of "
+              "the points." % (cases.RUNUP_DEPTH, f["R2% model"]["overtopped"]), "",
+              "Runup wire sensitivity (the recommended wire is %g Hrms of the first record):" %
+              cases.RECOMMENDED["beach runup"]["runup_wire_height_hrms"], "",
+              "| runup wire height RWH | bias (m) | RMSE (m) | median ratio model/measured |", "|---|---|---|---|"]
+    for w, s in field["wires"].items():
+        lines.append("| %.2f m | %+.3f | %.3f | %.2f |" % (w, s["bias"], s["rmse"], s["ratio"]))
+    s = f["R2% model"]
+    lines.append("| %g Hrms (recommended) | %+.3f | %.3f | %.2f |" % (
+        cases.RECOMMENDED["beach runup"]["runup_wire_height_hrms"], s["bias"], s["rmse"], s["ratio"]))
+    lines += ["", field["residual"], "", "![Field runup](figures/field_runup.png)", ""]
+    lines += ["## Overtopping of smooth straight slopes (CLASH)", "",
+              "The CLASH tests of smooth impermeable straight slopes under normal attack without berm, toe "
+              "berm or crest wall (gf = 1, B = 0, Bt = 0, b = 0, cotad = cotau > 0, Ac = Rc), with the toe "
+              "under water and the crest above still water: %d tests, %d of them with a measured rate. Each "
+              "runs at prototype scale, every length x%g and every time x%g (a stated choice: the model's "
+              "depth thresholds are absolute lengths in metres), starting at the toe with the measured toe "
+              "Hm0 (Hrms = Hm0/sqrt(2)) and Tp over a horizontal approach of %g m, the slope up to the "
+              "freeboard Rc, the crest width Gc and a landward slope; its mean rate over the hour is scaled "
+              "back by x%g^1.5. The EurOtop (2018) mean formula (eq. 5.10 with its maximum 5.11, the toe Hm0 "
+              "and Tm-1,0) stands beside on the same tests."
+              % (len(over["tests"]), int(np.sum(over["measured"] > 0)), cases.FROUDE, math.sqrt(cases.FROUDE),
+                 cases.APPROACH, cases.FROUDE), "",
+              "| tests | n (q > 0) | model: log10 bias | RMSE | within x3 | within x10 | model q = 0 | "
+              "EurOtop: log10 bias | RMSE | within x3 | within x10 |",
+              "|---|---|---|---|---|---|---|---|---|---|---|"]
+    for name, s, e in over["table"]:
+        lines.append("| %s | %d | %s | %s | %s | %s | %d | %s | %s | %s | %s |" % (
+            name, s["n"] + s["zero"], fmt(s["bias"], 2), fmt(s["rmse"], 2), pct(s["within_x3"]),
+            pct(s["within_x10"]), s["zero"], fmt(e["bias"], 2), fmt(e["rmse"], 2), pct(e["within_x3"]),
+            pct(e["within_x10"])))
+    d = over["dry"]
+    lines += ["", "Measured q = 0 (%d tests, reported apart): the model gives no overtopping at %d of them; "
+              "where it gives some, the median is %s m3/s per m (flume); EurOtop's median on these tests is "
+              "%s m3/s per m." % (d["n"], d["model_zero"], "%.2g" % d["model_median"] if not math.isnan(d["model_median"])
+                                    else "–", "%.2g" % d["peer_median"]), ""]
+    if over["unconverged"] is None:
+        lines.append("Runs whose overtopping iteration ended unconverged: not reported by the engine of this build.")
+    else:
+        lines.append("Runs whose overtopping iteration ended unconverged at an output time: %d." % over["unconverged"])
+    lines += ["", "![Overtopping](figures/overtopping.png)", ""]
+    rows, sizes = sens
+    lines += ["## Sensitivity", "",
+              "How strongly each parameter acts on the validation cases: one parameter at a time changed by "
+              "its factor from the recommended value, the change of the eroded volume above still water "
+              "(mean over the %d dune tests), of the 2 %% runup (mean relative change over %d tests: the Mase "
+              "tests and every %dth field point) and of the overtopping rate (geometric mean factor over "
+              "%d CLASH tests, every %dth). doc/parameters.md quotes these figures."
+              % (sizes["volume"], sizes["runup"], SUBSET, sizes["q"], SUBSET), "",
+              "| parameter | changed by | eroded volume | R2% | overtopping rate |", "|---|---|---|---|---|"]
+    for r in rows:
+        lines.append("| %s | x%g | %s | %s | %s |" % (
+            r["parameter"], r["factor"], "%+.1f %%" % (100 * r["volume"]) if "volume" in r else "–",
+            "%+.1f %%" % (100 * r["runup"]) if "runup" in r else "–",
+            "x%.2f" % r["q"] if "q" in r and not math.isnan(r["q"]) else "–"))
+    lines.append("")
+    with open(os.path.join(out, "REPORT.md"), "w") as fh:
+        fh.write("\n".join(lines))
 
 
 README_BEGIN = "<!-- validation skill table: written by validation/run.py --readme -->"
 README_END = "<!-- end of validation skill table -->"
 
 
-def table_rows(lab, lab_res, runup_sk):
-    rows = []
-    for case in lab:
-        for q, s in lab_res.get(case.name, {}).get("skill", {}).items():
-            rows.append((case.title, q, s))
-    for key, s in runup_sk.items():
-        rows.append(("Field runup (Stockdon et al. 2006 data)", key, s))
-    return rows
-
-
-def update_readme(path, lab, lab_res, runup_sk):
+def update_readme(path, rows):
     """Replaces the lines between the table markers of README by the table."""
     with open(path) as f:
         text = f.read()
@@ -326,147 +793,123 @@ def update_readme(path, lab, lab_res, runup_sk):
     if i < 0 or j < i:
         print("run.py: %s has no skill table markers; README left as it is" % path)
         return
-    table = "\n".join(skill_table(table_rows(lab, lab_res, runup_sk)))
+    table = "\n".join(skill_table(rows))
     text = text[:i + len(README_BEGIN)] + "\n" + table + "\n" + text[j:]
     with open(path, "w") as f:
         f.write(text)
 
 
-def skill_table(rows):
-    out = ["| experiment | quantity | n | RMSE | rel. RMSE | bias | BSS |",
-           "|---|---|---|---|---|---|---|"]
-    for title, q, s in rows:
-        unit = UNITS.get(q.split(" ")[0] if q.startswith("R2%") else q, "")
-        out.append("| %s | %s (%s) | %d of %d | %s | %s | %s | %s |" % (
-            title, q, unit, s["n"], s["of"], fmt(s["rmse"]), fmt(s["rel_rmse"], 2),
-            fmt(s["bias"]), fmt(s.get("bss"), 2)))
-    return out
+def field_residual(field):
+    """One plain sentence on what is left of the field runup error."""
+    m = field["model"]
+    r = m / field["measured"]
+    xi = field["xi"]
+    lo, hi = xi < np.median(xi), xi >= np.median(xi)
+    return ("The residual: with the recommended wire the model still over-predicts the field runup (median "
+            "ratio %.2f, bias %+.2f m, where the formula fitted to these data has %+.2f m); the over-prediction "
+            "is larger on dissipative beaches (Iribarren number below the median %.2f: median ratio %.2f) than on "
+            "reflective ones (%.2f). The model's runup rises with the depth H1 at the shoreline and falls with "
+            "the wire height; the swash of a field beach is not a plane slope, and the infragravity swash that "
+            "dominates dissipative beaches is not in the model." % (
+                np.nanmedian(r), np.nanmean(m - field["measured"]), np.mean(field["peer"] - field["measured"]),
+                np.median(xi), np.nanmedian(r[lo]), np.nanmedian(r[hi])))
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--model", help="VORLAX_Runup (default: build*/bin/ of the source tree)")
-    ap.add_argument("--vorlax", help="vorlax for the undertow (default: beside the model)")
+    ap.add_argument("--model", help="VORLAX_Runup of the build whose python/ package is used")
     ap.add_argument("--out", default=HERE, help="folder of REPORT.md (default: validation/)")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     ap.add_argument("--check", metavar="RECORDED", help="recorded skill.json to compare with")
-    ap.add_argument("--keep", action="store_true",
-                    help="keep the case folders (a temporary folder, named at the end)")
     ap.add_argument("--readme", metavar="README",
                     help="also write the skill table into README between its table markers")
     a = ap.parse_args()
-
-    exe = find_model(a.model)
-    if not exe or not os.access(exe, os.X_OK):
-        print("run.py: no model program (give --model PATH)", file=sys.stderr)
+    if not find_package(a.model):
+        print("run.py: no Python package vorlax beside the model (build/python); build it first",
+              file=sys.stderr)
         return 2
-    vorlax = a.vorlax or os.path.join(os.path.dirname(exe), "vorlax")
-    if not os.access(vorlax, os.X_OK):
-        vorlax = None
-    try:
-        import netCDF4  # noqa: F401
-    except ImportError:
-        vorlax = None
+    import cases
+    import skill
 
     recorded = None
     if a.check:             # read first: --out may be the folder of the recorded file
         with open(a.check) as f:
             recorded = json.load(f)
     start = time.time()
-    os.makedirs(os.path.join(a.out, "figures"), exist_ok=True)
-    runs = tempfile.mkdtemp(prefix="vorlax-validation-")
-    lab = cases.lab_cases()
-    points = cases.runup_points()
-    jobs = {}
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, a.jobs)) as pool:
-        for case in lab:
-            jobs[(case.name, "model")] = pool.submit(run_one, exe, os.path.join(runs, case.name),
-                                                     case.lines)
-            if "undertow" in case.gauges and vorlax:
-                folder = os.path.join(runs, case.name + "_nc")
-                jobs[(case.name, "nc")] = pool.submit(run_one, vorlax, folder, case.lines,
-                                                      ("run", folder))
-        for i, p in enumerate(points):
-            jobs[("runup", i)] = pool.submit(run_one, exe, os.path.join(runs, "runup", "%03d" % i),
-                                             cases.runup_infile(p[0], p[1], p[2], p[3]))
-        status = {k: f.result() for k, f in jobs.items()}
+    fig_dir = os.path.join(a.out, "figures")
+    os.makedirs(fig_dir, exist_ok=True)
+    jobs = max(1, a.jobs)
 
+    lab = cases.lab_cases()
     failed, lab_res = [], {}
-    for case in lab:
-        rc, text = status[(case.name, "model")]
-        if rc != 0:
-            failed.append("%s (%s: %s)" % (case.name, rc, text.strip()[:200]))
-            figure = os.path.join(a.out, "figures", case.name + ".png")
-            if os.path.exists(figure):
-                os.remove(figure)
-            continue
-        nc = None
-        if (case.name, "nc") in status:
-            rc_nc, text_nc = status[(case.name, "nc")]
-            if rc_nc == 0:
-                nc = os.path.join(runs, case.name + "_nc", case.name + "_nc.nc")
-            else:
-                failed.append("%s with vorlax run (%s: %s)" % (case.name, rc_nc,
-                                                               text_nc.strip()[:200]))
-        figure = os.path.join(a.out, "figures", case.name + ".png")
-        try:
-            lab_res[case.name] = lab_results(case, os.path.join(runs, case.name), nc)
-        except (OSError, ValueError, IndexError) as e:
-            failed.append("%s (output files: %s)" % (case.name, e))
+    for e, ds in zip(lab, run_all([e.case for e in lab], jobs)):
+        figure = os.path.join(fig_dir, e.name + ".png")
+        if isinstance(ds, str):
+            failed.append("%s (%s)" % (e.name, ds.strip()[:200]))
             if os.path.exists(figure):
                 os.remove(figure)      # no figure of an earlier run stands for this one
             continue
-        lab_figure(case, lab_res[case.name], figure)
+        lab_res[e.name] = lab_results(e, ds)
+        lab_figure(e, lab_res[e.name], figure)
+    dunes = [e for e in lab if e.profiles is not None]
+    cv = cross_validation(dunes, jobs)
+    cross_validation_figure(os.path.join(fig_dir, "dune_cross_validation.png"), dunes, cv, jobs)
 
-    r2p = np.full(len(points), math.nan)
-    runup_failed = overtopped = 0
-    for i in range(len(points)):
-        rc, _ = status[("runup", i)]
-        vals = []
-        if rc == 0:
-            vals = skill.read_report_values(os.path.join(runs, "runup", "%03d" % i, "ODOC"),
-                                            "R2P=")
-        if vals:
-            r2p[i] = vals[-1]
-            qotf = skill.read_report_values(os.path.join(runs, "runup", "%03d" % i, "ODOC"),
-                                            "QOTF=")
-            overtopped += bool(qotf and qotf[-1] > 0)
-        else:
-            runup_failed += 1
-    if runup_failed:
-        failed.append("%d field runup points" % runup_failed)
-    meas = [p[4] for p in points]
-    stock = [cases.stockdon2006(p[1], p[2], p[3]) for p in points]
-    runup_sk = {"R2% model": dict(skill.errors(r2p, meas), of=len(points), overtopped=overtopped),
-                "R2% Stockdon 2006": dict(skill.errors(stock, meas), of=len(points))}
-    runup_figure(points, r2p, os.path.join(a.out, "figures", "field_runup.png"), runup_sk)
+    mase = mase_group(jobs)
+    scatter_pair(os.path.join(fig_dir, "mase_runup.png"),
+                 "Laboratory runup, Mase (1989) plane slopes", mase["measured"],
+                 [("model R2P", mase["model"], runup_label("model", mase["skill"]["R2% model"])),
+                  ("Mase (1989)", mase["peer"], runup_label("Mase (1989)", mase["skill"]["R2% Mase 1989"]))],
+                 "m")
+    field = field_group(jobs)
+    field["residual"] = field_residual(field)
+    scatter_pair(os.path.join(fig_dir, "field_runup.png"),
+                 "Field runup, Stockdon et al. (2006) observations: composite profile per point",
+                 field["measured"],
+                 [("model R2P", field["model"], runup_label("model", field["skill"]["R2% model"])),
+                  ("Stockdon et al. (2006)", field["peer"],
+                   runup_label("Stockdon et al. (2006)", field["skill"]["R2% Stockdon 2006"]))], "m")
+    over = overtopping_group(jobs)
+    overtopping_figure(os.path.join(fig_dir, "overtopping.png"), over)
 
     current = {name: r["skill"] for name, r in lab_res.items()}
-    current["field_runup"] = runup_sk
+    current["dune_cross_validation"] = {
+        "%s with %s values" % (r["run_on"], r["calibrated_on"]): {
+            "n": r["n"], "of": r["n"], "bss": r["bss"], "rmse": r["rmse"], "bias": r["bias"],
+            "volume_model": r["volume_model"], "volume_measured": r["volume_measured"]}
+        for r in cv if r["run_on"] != r["calibrated_on"]}
+    current["mase1989_runup"] = mase["skill"]
+    current["field_runup"] = field["skill"]
+    of = len(over["tests"])
+    current["clash_overtopping"] = {}
+    for name, s, e in over["table"]:
+        current["clash_overtopping"]["log10 q model, " + name] = dict(s, of=of)
+        current["clash_overtopping"]["log10 q EurOtop 2018, " + name] = dict(e, of=of)
+    current["clash_overtopping"]["log10 q model, all tests"]["unconverged"] = over["unconverged"]
+    groups = [("Dune erosion cross-validation", current["dune_cross_validation"]),
+              ("Laboratory runup (Mase 1989)", mase["skill"]),
+              ("Field runup (Stockdon et al. 2006 data)", field["skill"]),
+              ("Overtopping (CLASH smooth slopes)",
+               {k: v for k, v in current["clash_overtopping"].items() if k.endswith("all tests")})]
     with open(os.path.join(a.out, "skill.json"), "w") as f:
         json.dump(current, f, indent=1, sort_keys=True)
         f.write("\n")
-    write_report(a.out, lab, lab_res, runup_sk, failed)
+    sens = sensitivity(dunes, jobs)
+    write_report(a.out, lab, lab_res, cv, mase, field, over, failed, groups, sens)
     if a.readme:
-        update_readme(a.readme, lab, lab_res, runup_sk)
-    if a.keep:
-        print("run.py: case folders kept in " + runs)
-    else:
-        shutil.rmtree(runs, ignore_errors=True)
-    print("run.py: %d laboratory cases, %d field runup points, %.1f s; report in %s"
-          % (len(lab), len(points), time.time() - start, os.path.join(a.out, "REPORT.md")))
+        update_readme(a.readme, table_rows(lab, lab_res, groups))
+    print("run.py: %d laboratory cases, %d Mase tests, %d field runup points (x%d wires), %d CLASH tests, "
+          "%.1f s; report in %s" % (len(lab), len(mase["points"]), len(field["points"]),
+                                    1 + len(cases.WIRE_HEIGHTS), len(over["tests"]), time.time() - start,
+                                    os.path.join(a.out, "REPORT.md")))
+    stopped = mase["stopped"] + over["stopped"]
+    if stopped:
+        failed.append("%d runup and overtopping cases stopped" % stopped)
     for line in failed:
         print("run.py: did not complete: " + line)
 
     code = 2 if failed else 0
     if recorded is not None:
-        if not vorlax:
-            # without the companion program (or netCDF4) there is no undertow to check
-            for case in lab:
-                if "undertow" in case.gauges and "undertow" in recorded.get(case.name, {}):
-                    del recorded[case.name]["undertow"]
-                    print("run.py: %s undertow not checked: no vorlax beside the model or no "
-                          "netCDF4 module" % case.name)
         worse = skill.regressions(recorded, current)
         for line in worse:
             print("run.py: worse than recorded: " + line)

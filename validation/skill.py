@@ -98,13 +98,14 @@ def at_points(x_model, values, x_points):
 MARGIN = 0.03          # relative margin on RMSE-type figures
 BSS_MARGIN = 0.02      # absolute margin on the Brier skill score
 FLOOR = 1.0e-4         # absolute margin below which differences are noise
+SHARE_MARGIN = 0.02    # absolute margin on a share of tests (within a factor 3)
 
 
 def regressions(recorded, current, margin=MARGIN, bss_margin=BSS_MARGIN):
     """Messages for every recorded skill figure that `current` makes worse
     by more than the margin: a larger RMSE or relative RMSE, a bias further
-    from zero, a lower Brier skill score, fewer points compared, or a
-    quantity that is missing."""
+    from zero, a lower Brier skill score, a smaller share within a factor 3,
+    fewer points compared, or a quantity that is missing."""
     out = []
     for case, quantities in recorded.items():
         for q, rec in quantities.items():
@@ -123,6 +124,10 @@ def regressions(recorded, current, margin=MARGIN, bss_margin=BSS_MARGIN):
                 allowed = margin * abs(rec.get("rmse", rec["bias"]))
                 if not _within(abs(cur.get("bias", math.nan)), abs(rec["bias"]), allowed):
                     out.append("%s: bias %.6g, recorded %.6g" % (name, cur.get("bias"), rec["bias"]))
+            if "within_x3" in rec:
+                w = cur.get("within_x3", math.nan)
+                if not (w >= rec["within_x3"] - SHARE_MARGIN):
+                    out.append("%s: within_x3 %.6g, recorded %.6g" % (name, w, rec["within_x3"]))
             if "bss" in rec:
                 b = cur.get("bss", math.nan)
                 if not (b >= rec["bss"] - bss_margin):

@@ -115,7 +115,7 @@ class ReadFiles(unittest.TestCase):
 
 
 class Regressions(unittest.TestCase):
-    REC = {"case": {"Hrms": {"n": 10, "rmse": 0.10, "rel_rmse": 0.20, "bias": -0.05},
+    REC = {"case": {"Hrms": {"n": 10, "rmse": 0.10, "rel_rmse": 0.20, "bias": -0.05, "within_x3": 0.62},
                     "profile": {"n": 50, "rmse": 0.2, "rel_rmse": 0.1, "bias": 0.0, "bss": 0.5}}}
 
     def current(self, q, **change):
@@ -138,6 +138,8 @@ class Regressions(unittest.TestCase):
             ("bss_within_margin", "profile", {"bss": 0.49}, 0),
             ("bss_drops", "profile", {"bss": 0.47}, 1),
             ("bss_nan", "profile", {"bss": math.nan}, 1),
+            ("share_within_margin", "Hrms", {"within_x3": 0.61}, 0),
+            ("share_drops", "Hrms", {"within_x3": 0.55}, 1),
         ]
         for name, q, change, n in rows:
             with self.subTest(name):
@@ -159,6 +161,33 @@ class Formulas(unittest.TestCase):
         self.assertAlmostEqual(cases.stockdon2006(1.0, 10.0, 0.1), want)
         self.assertAlmostEqual(want, 1.155, places=3)
 
+    def test_mase_by_hand(self):
+        # H0 0.05 m, Tp 1.5 s, slope 1:10: L0 = 3.513 m, xi0 = 0.1/sqrt(0.01423) = 0.8382,
+        # R2 = 1.86 * 0.05 * 0.8382^0.71 = 0.0820 m
+        self.assertAlmostEqual(cases.mase1989(0.05, 1.5, 0.1), 0.0820, places=4)
+
+    def test_eurotop_by_hand(self):
+        # Hm0 0.1 m, Tm-1,0 1.6 s, Rc 0.15 m: L0 = 3.997 m, sqrt(g Hm0^3) = 0.09905 m2/s
+        g = math.sqrt(9.81e-3)
+        rows = [  # name, cot, Rc, dimensionless rate
+            # 1:6, xi 1.054: eq. 5.10, 0.023/sqrt(1/6)*1.054*exp(-(2.7*1.5/1.054)^1.3)
+            ("gentle_slope_eq_5_10", 6.0, 0.15, 1.876e-4),
+            # 1:3, xi 2.107: eq. 5.10 gives 0.0081, above the maximum 0.09*exp(-2.25^1.3)
+            ("steeper_slope_capped_by_eq_5_11", 3.0, 0.15, 5.104e-3),
+            # zero freeboard: 0.023*sqrt(3)*2.107, below the maximum 0.09
+            ("zero_freeboard", 3.0, 0.0, 0.08395),
+        ]
+        for name, cot, rc, want in rows:
+            with self.subTest(name):
+                self.assertAlmostEqual(cases.eurotop2018(0.1, 1.6, cot, rc) / g / want, 1.0, places=2)
+
+    def test_breaker_ratio_of_both_flume_tests(self):
+        # Battjes and Stive (1985) on the first record: LIP 11D 2E and Delta Flume DP01
+        rows = [("lip11d_2e", 0.9899, 5.0, 0.774), ("deltaflume2006_dp01", 0.8691, 6.12, 0.682)]
+        for name, hrms, tp, want in rows:
+            with self.subTest(name):
+                self.assertAlmostEqual(cases.gamma_steepness(hrms, tp), want, places=3)
+
     def test_shoaling_limits(self):
         self.assertAlmostEqual(cases.shoaling_coefficient(500.0, 8.0), 1.0, places=6)
         # Green's law in shallow water: Ks ~ (cg0 / sqrt(g h))^(1/2)
@@ -176,23 +205,61 @@ class Formulas(unittest.TestCase):
 
 class Cases(unittest.TestCase):
     def test_every_case_has_its_measurements_on_its_grid(self):
-        for case in cases.lab_cases():
-            with self.subTest(case.name):
-                length = float(case.lines[-1][:11])     # x of the last bottom point
-                for q, (x, obs) in case.gauges.items():
+        for exp in cases.lab_cases():
+            with self.subTest(exp.name):
+                length = exp.case.profile["x_m"][-1]
+                for q, (x, obs) in exp.gauges.items():
                     self.assertEqual(len(x), len(obs), q)
-                    self.assertTrue(np.all((x >= case.x0) & (x <= case.x0 + length)), q)
-                if case.profiles is not None:
-                    self.assertEqual(len(case.profiles), len(case.profile_times))
-                    self.assertEqual(case.profile_times[0], 0.0)
+                    self.assertTrue(np.all((x >= exp.x0) & (x <= exp.x0 + length)), q)
+                if exp.profiles is not None:
+                    self.assertEqual(len(exp.profiles), len(exp.profile_times))
+                    self.assertEqual(exp.profile_times[0], 0.0)
 
-    def test_runup_plane_beach(self):
-        lines = cases.runup_infile("X", 2.0, 10.0, 0.05)
-        # two bottom points: depth 3 Hs at x = 0, 10 Hs above still water at the end
-        self.assertEqual(lines[-3].strip(), "2")
-        self.assertAlmostEqual(float(lines[-2][11:22]), -6.0)
-        self.assertAlmostEqual(float(lines[-1][:11]), 26.0 / 0.05)
-        self.assertAlmostEqual(float(lines[-1][11:22]), 20.0)
+    def test_composite_profile_joins_at_equal_depth(self):
+        # D50 0.25 mm: A = 0.21*0.25^0.48 = 0.1078; the foreshore 1:20 meets the
+        # equilibrium profile where A x^(2/3) = x/20, x = (20 A)^3 = 10.0 m from the shoreline
+        x, z = cases.composite_profile(1.0, 0.05, 0.00025)
+        a = 0.21 * 0.25 ** 0.48
+        xj = (a / 0.05) ** 3
+        self.assertAlmostEqual(z[0], -3.0)                         # boundary at 3 Hs
+        self.assertAlmostEqual(z[-1], 10.0)                        # top at 10 Hs
+        self.assertAlmostEqual(z[-3], -a * xj ** (2 / 3))          # the join ...
+        self.assertAlmostEqual(x[-2] - x[-3], xj)                  # ... lies xj seaward of the shoreline
+        self.assertAlmostEqual((z[-1] - z[-3]) / (x[-1] - x[-3]), 0.05)   # one plane through the swash
+        self.assertTrue(np.all(np.diff(x) > 0) and np.all(np.diff(z) > 0))
+
+    def test_steep_foreshore_of_fine_sand_is_a_plane(self):
+        # a gentle foreshore that the equilibrium profile never meets seaward of 3 Hs
+        x, z = cases.composite_profile(0.5, 0.01, 0.0005)
+        self.assertEqual(len(x), 3)
+        self.assertAlmostEqual((z[-1] - z[0]) / (x[-1] - x[0]), 0.01)
+
+    def test_clash_case_at_prototype_scale(self):
+        t = {"Hm0 toe": 0.1, "Tp toe": 1.6, "Tm-1,0 toe": 1.45, "h": 0.3, "cotad": 3.0, "Rc": 0.15,
+             "Gc": 0.2, "q": 1e-4}
+        c = cases.clash_case(7, t)
+        s = cases.FROUDE
+        self.assertAlmostEqual(c.records["hrms_m"][0], 0.1 * s / math.sqrt(2), places=4)
+        self.assertAlmostEqual(c.records["tp_s"][0], 1.6 * math.sqrt(s))
+        p = c.profile
+        self.assertAlmostEqual(p["z_m"][0], -0.3 * s)
+        self.assertAlmostEqual(p["z_m"][2], 0.15 * s)                          # crest freeboard
+        self.assertAlmostEqual(p["x_m"][2] - p["x_m"][1], (0.45 * s) * 3.0)    # the slope 1:3
+        self.assertAlmostEqual(p["x_m"][3] - p["x_m"][2], 0.2 * s)             # crest width
+        self.assertTrue(c.overtopping and not c.profile_evolution)
+        # the seaward slope gets its nodes
+        self.assertGreaterEqual((p["x_m"][2] - p["x_m"][1]) / c.dx_m, cases.SLOPE_NODES - 1)
+
+    def test_every_case_takes_its_recommended_values(self):
+        lip = cases.lip_2e().case
+        rec = cases.RECOMMENDED["dune erosion"]
+        self.assertEqual(lip.dx_m, rec["dx_m"])
+        self.assertEqual(set(lip.profile["friction"][1:]), {rec["friction"]})
+        self.assertEqual(lip.breaking_efficiency, rec["breaking_efficiency"])
+        self.assertAlmostEqual(lip.gamma, 0.774, places=3)
+        self.assertAlmostEqual(lip.runup_wire_height_m, rec["runup_wire_height_hrms"] * 0.9899, places=4)
+        mase = cases.mase_case("M", 0.05, 1.5, 0.1)
+        self.assertEqual(set(mase.profile["friction"][1:]), {cases.RECOMMENDED["beach runup"]["friction"]})
 
 
 if __name__ == "__main__":
