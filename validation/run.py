@@ -395,15 +395,19 @@ def sensitivity(dunes, jobs):
         "q": [cases.clash_case(k, t) for k, t in enumerate(cases.clash_tests()) if k % SUBSET == 0],
     }
 
-    def measure(group, cs):
+    empty = {}
+
+    def measure(group, cs, key=None):
         if group == "volume":
-            out = []
+            out, gone = [], []
             for ds in run_all(cs, jobs):
                 if isinstance(ds, str):
                     out.append(math.nan)
                     continue
                 zb = ds.zb.values
                 out.append(skill.eroded_volume(ds.x.values, zb[-1], zb[0], float(ds.swl.values[-1])))
+                gone.append(float(np.mean(ds.jdry.values <= ds.jr.values)))
+            empty[key] = float(np.mean(gone)) if gone else math.nan
             return np.array(out)
         ens = ensemble(cs, jobs)
         return (ens.run_r2p_above_swl_max if group == "runup" else ens.run_qotf_mean).values
@@ -415,7 +419,7 @@ def sensitivity(dunes, jobs):
         for g, cs in groups.items():
             if name in SEDIMENT and g != "volume":
                 continue
-            v = measure(g, [varied(c, name, factor) for c in cs])
+            v = measure(g, [varied(c, name, factor) for c in cs], (name, factor))
             if g == "q":
                 ok = (v > 0) & (base[g] > 0)
                 row[g] = float(10 ** np.mean(np.log10(v[ok] / base[g][ok]))) if ok.any() else math.nan
@@ -423,7 +427,7 @@ def sensitivity(dunes, jobs):
                 ok = np.isfinite(v) & np.isfinite(base[g]) & (base[g] != 0)
                 row[g] = float(np.mean(v[ok] / base[g][ok] - 1.0)) if ok.any() else math.nan
         rows.append(row)
-    return rows, {g: len(cs) for g, cs in groups.items()}
+    return rows, {g: len(cs) for g, cs in groups.items()}, empty
 
 
 # ---------------------------------------------------------------- figures
@@ -762,7 +766,7 @@ def write_report(out, lab, lab_res, cv, mase, field, over, failed, groups, sens)
     else:
         lines.append("Runs whose overtopping iteration ended unconverged at an output time: %d." % over["unconverged"])
     lines += ["", "![Overtopping](figures/overtopping.png)", ""]
-    rows, sizes = sens
+    rows, sizes, empty = sens
     lines += ["## Sensitivity", "",
               "How strongly each parameter acts on the validation cases: one parameter at a time changed by "
               "its factor from the recommended value, the change of the eroded volume above still water "
@@ -776,7 +780,9 @@ def write_report(out, lab, lab_res, cv, mase, field, over, failed, groups, sens)
             r["parameter"], r["factor"], "%+.1f %%" % (100 * r["volume"]) if "volume" in r else "–",
             "%+.1f %%" % (100 * r["runup"]) if "runup" in r else "–",
             "x%.2f" % r["q"] if "q" in r and not math.isnan(r["q"]) else "–"))
-    lines.append("")
+    lines += ["", "The swash zone of the dune tests (the wet and dry zone ending where the wet zone does) was "
+              "empty at %.0f %% of their output times with DX doubled to 1 m, at %.0f %% with the recommended "
+              "DX." % (100 * empty.get(("dx_m", 2.0), math.nan), 100 * empty.get(None, math.nan)), ""]
     with open(os.path.join(out, "REPORT.md"), "w") as fh:
         fh.write("\n".join(lines))
 

@@ -28,9 +28,9 @@ args, _ = parser.parse_known_args()
 case = vorlax.Case(
     comments=["Overtopping sweep: beach 1:30 with a dune crest at +3.0 m"],
     overtopping=True,
-    runup_wire_height_m=0.05,
+    runup_wire_height_m=0.048,  # recommended: 0.04 x the Hrms of the first record (doc/parameters.md)
     dx_m=0.5,
-    gamma=0.7,
+    gamma=0.62,                 # recommended: 0.5 + 0.4 tanh(33 s0), s0 = 1.2 m / (g 9^2 / 2 pi)
     records={"time_s": [3600.0, 7200.0], "tp_s": [9.0, 9.0], "hrms_m": [1.2, 1.2],
              "setup_m": [0.0, 0.0], "swl_m": [0.0, 0.0], "angle_deg": [0.0, 0.0]},
     profile={"x_m": [0.0, 120.0, 150.0, 160.0, 175.0], "z_m": [-4.0, 0.0, 3.0, 3.0, 1.5],
