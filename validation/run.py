@@ -291,12 +291,9 @@ def field_group(jobs):
     pts = cases.runup_points()
     meas = np.array([p[5] for p in pts])
     peer = np.array([cases.stockdon2006(p[1], p[2], p[3]) for p in pts])
-    runs = {None: None}
-    for w in cases.WIRE_HEIGHTS:
-        runs[w] = None
-    model = {}
-    overtopped = {}
-    for w in runs:
+    # None: the recommended wire, in proportion to the wave height
+    model, overtopped = {}, {}
+    for w in (None,) + tuple(cases.WIRE_HEIGHTS):
         ens = ensemble([cases.runup_case(k, *p[:5], wire=w) for k, p in enumerate(pts)], jobs)
         model[w] = ens.run_r2p_above_swl_max.values
         overtopped[w] = int(np.sum(np.nan_to_num(ens.run_qotf_peak.values) > 0))

@@ -164,10 +164,10 @@ def calibrate(case_or_cases, measured, parameters: Optional[Mapping[str, Tuple[f
             ds = _run_quietly(case)
             if ds is None:
                 raise RuntimeError("%s: the run with the best values stopped" % case.name)
-            part = 0.0
-            if custom:
-                part = custom(ds, entry)
-            for t in terms if not custom else [t for t in OBJECTIVES if all(k in entry for k in OBJECTIVES[t])]:
+            # a custom objective gets the skill of every named objective its measured values allow
+            shown = terms or [t for t in OBJECTIVES if all(k in entry for k in OBJECTIVES[t])]
+            part = custom(ds, entry) if custom else 0.0
+            for t in shown:
                 m, row = _term(t, ds, entry)
                 skill.append(dict(row, case=case.name, quantity=t))
                 part += 0.0 if custom else m
