@@ -16,6 +16,10 @@ namespace {
 constexpr double TOE_DEPTH = EPS1;
 
 constexpr double HM0_PER_SIGMA = 4.0;  // spectral wave height over the free-surface standard deviation
+// The face ends where the bottom first reaches this share of the crest's
+// height above SWL: the bottom smoothing rounds a crest over a few nodes, and
+// the rounded top would flatten the face of a steep structure.
+constexpr double FACE_TOP = 0.9;
 
 // Bottom elevation at node j as OBPROF shows it at the end of the step.
 double bottom_now(const ModelState& s, int j) {
@@ -372,10 +376,11 @@ CrestFace CREST_FACE(const ModelState& s, int IREC) {
   f.XTOE = s.XB[f.JTOE];
   f.HM0 = HM0_PER_SIGMA * s.SIGMA[f.JTOE];
   if (s.ZB[JS] > swl && s.RCREST > swl && s.JCREST >= JS && s.JCREST <= s.JMAX) {
+    const double top = swl + FACE_TOP * (s.RCREST - swl);
     int jc = JS;
-    while (jc < s.JCREST && s.ZB[jc] < s.RCREST) ++jc;
+    while (jc < s.JCREST && s.ZB[jc] < top) ++jc;
     f.IFACE = 1;
-    f.SLOPE = (s.RCREST - swl) / (s.XB[jc] - xe);
+    f.SLOPE = (s.ZB[jc] - swl) / (s.XB[jc] - xe);
   }
   return f;
 }

@@ -132,8 +132,10 @@ struct SandBalance {
 // ran over and the record's still water level. The still-water shoreline is
 // the model's own (the bottom's first rise above SWL from node 1, between
 // nodes JSWL-1 and JSWL). The face runs from the shoreline up to the crest
-// (the first node from the shoreline on that reaches the crest elevation
-// RCREST); its slope is the mean slope over that stretch. The toe is the
+// RCREST: to the first node from the shoreline on whose bottom reaches nine
+// tenths of the crest's height above SWL (the bottom smoothing rounds the top
+// of a crest over a few nodes, which would flatten the face of a steep
+// structure); its slope is the mean slope over that stretch. The toe is the
 // node between node 1 and the shoreline that lies farthest below the straight
 // line from the bottom at node 1 to the shoreline, and at least EPS1 below it:
 // the foot of the face where the foreshore meets it (on a plane or convex
