@@ -120,7 +120,9 @@ struct ProfileChange {
 // a trapezoid for an odd last interval). The residual is round-off unless a
 // limit moved sand that no transport brought: the hard bottom that keeps the
 // bed from eroding below it (ISEDAV=1), the landward wall that holds up the
-// end node (ILWALL>0), or a grid too short to balance (JMAX < 3).
+// end node (ILWALL>0), or a grid too short to balance (JMAX < 3). Each step
+// is counted with its own change, the first one too: at TIME 0 the balance
+// holds the first step while the profile measures still show the start.
 struct SandBalance {
   double DVOL;   // change of sand volume over the grid (m3 per m), positive for a gain
   double VSEA;   // volume through the seaward boundary (node 1), positive landward: into the grid
