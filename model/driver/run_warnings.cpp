@@ -28,34 +28,39 @@ const char* const OUTSIDE =
 
 std::string STEP_WARNINGS(const ModelState& s, const RunWarnings& before, int IREC) {
   const RunWarnings& w = s.SUMMARY.WARN;
+  auto raised = [](int was, int now) { return was == 0 && now > 0; };
+  if (!raised(before.ILAB, w.ILAB) && !raised(before.NOTUNC, w.NOTUNC) && !raised(before.NOTFACE, w.NOTFACE) &&
+      !raised(before.NOTH1, w.NOTH1) && !raised(before.NHNEG, w.NHNEG) && !raised(before.NKTHIGH, w.NKTHIGH))
+    return "";  // the usual step: nothing to say, nothing built
   const std::string when = at(IREC, STEP_TIME(s, IREC));
   std::string out;
-  if (before.ILAB == 0 && w.ILAB == 1)
+  if (raised(before.ILAB, w.ILAB))
     out += "Warning: " + when + "the largest incident rms wave height of the case is " + num(w.HRMSLAB) +
            " m, below " + num(HRMS_LAB) + " m: at laboratory scale the model's depth thresholds (" + num(EPS1) +
            " m for the wet zone, HWDMIN = " + num(s.HWDMIN) + " m for the wet and dry zone) are absolute, so its "
            "runup and overtopping are less reliable; run the case Froude-scaled to prototype size.\n";
-  if (before.NOTUNC == 0 && w.NOTUNC > 0) {
-    const std::string passes = s.IPROFL == 1 ? "the 4 passes a time step of profile change allows"
-                                              : "the 20 passes of its iteration";
+  if (raised(before.NOTUNC, w.NOTUNC)) {
+    const std::string passes =
+        s.IPROFL == 1 ? "the " + std::to_string(QO_PASSES_PROFILE) + " passes a time step of profile change allows"
+                      : "the " + std::to_string(QO_PASSES) + " passes of its iteration";
     out += "Warning: " + at(w.IRECUNC, w.TIMEUNC) + "the overtopping rate did not converge in " + passes +
            " (the last two gave QO = " + num(w.QOUNC - w.DQOUNC) + " and " + num(w.QOUNC) + " m2/s, " +
            num(std::abs(w.DQOUNC)) + " m2/s apart); the run goes on with the last value, and such time steps "
            "are counted in the storm summary.\n";
   }
-  if (before.NOTFACE == 0 && w.NOTFACE > 0)
+  if (raised(before.NOTFACE, w.NOTFACE))
     out += "Warning: " + when + "overtopping over a face of mean slope 1:" + num(1.0 / w.FACEMIN) +
            " from the still-water shoreline to the crest, gentler than 1:7" + OUTSIDE;
-  if (before.NOTH1 == 0 && w.NOTH1 > 0) {
+  if (raised(before.NOTH1, w.NOTH1)) {
     const CrestFace& f = s.SUMMARY.FACE;
     out += "Warning: " + when + "overtopping with a mean depth H1 = " + num(s.H1) +
            " m at the shoreline, above 0.4 times Hm0 = " + num(f.HM0) + " m at the toe of the crest (x = " +
            num(f.XTOE, 6) + " m)" + OUTSIDE;
   }
-  if (before.NHNEG == 0 && w.NHNEG > 0)
+  if (raised(before.NHNEG, w.NHNEG))
     out += "Warning: " + when + "the mean depth of the landward water body came out negative (" +
            std::to_string(w.NHNEG) + (w.NHNEG == 1 ? " node value" : " node values") + ") and is written as 0.\n";
-  if (before.NKTHIGH == 0 && w.NKTHIGH > 0)
+  if (raised(before.NKTHIGH, w.NKTHIGH))
     out += "Warning: " + when + "the wave transmission coefficient is " + num(w.KTMAX) +
            ", above 1; it is reported as computed, not altered.\n";
   return out;

@@ -43,6 +43,8 @@ void CHECK_STORM_REQUEST(const ModelState& s);
 // touched.
 void COUNT_WARNINGS(ModelState& s, int IREC, int IUNC, double QOPREV, int IOUT);
 
+inline constexpr int QO_PASSES = 20;          // passes of the overtopping-rate iteration on a fixed bottom
+inline constexpr int QO_PASSES_PROFILE = 4;   // and in a time step of profile change
 inline constexpr double FACE_SLOPE_MIN = 1.0 / 7.0;  // gentlest face the overtopping relations cover
 inline constexpr double H1_PER_HM0 = 0.4;            // largest H1 over Hm0 at the toe they cover
 inline constexpr double QOTF_NOTED = 1e-6;           // overtopping below this (m*m/s, 0.001 l/s per m) is not warned about

@@ -293,7 +293,7 @@ int time_step(ModelState& s, Channels& f, int IREC, RunObserver* observer) {
   if (s.IPND == 1) POND_LEVEL(s);
 
   // passes of the overtopping-rate iteration
-  const int limit = s.IOVER == 0 ? 1 : (s.IPROFL == 1 ? 4 : 20);
+  const int limit = s.IOVER == 0 ? 1 : (s.IPROFL == 1 ? QO_PASSES_PROFILE : QO_PASSES);
   int flag = 0;
   int ITEQO = 0;
   double QOPREV = s.QO;  // QO before the latest pass
