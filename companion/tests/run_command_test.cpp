@@ -112,7 +112,8 @@ TEST_P(EngineCase, WritesTheModelFilesByteForByte) {
   const std::string table = out.substr(std::min(out.size(), r.ref_result.out.size()));
   // (none for a fixed bottom without overtopping: nothing to sum up)
   EXPECT_TRUE(table.empty() || table.rfind("\nStorm summary, whole run (", 0) == 0) << table;
-  EXPECT_EQ(r.mine_result.err, "");
+  // the model's warnings where its relations leave their range, as VORLAX_Runup gives them
+  EXPECT_EQ(r.mine_result.err, r.ref_result.err);
   for (const char* name : OUTPUTS) {
     ASSERT_TRUE(fs::exists(r.mine / name)) << name;
     EXPECT_TRUE(slurp(r.mine / name) == slurp(r.ref / name)) << name << " differs";

@@ -1,18 +1,40 @@
 #include "model/driver/storm_summary.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
+#include "model/hydro/node_stop.h"
+#include "model/state/stop.h"
 #include "model/wetdry/wetdry.h"
 
 namespace {
 
 // A dune toe lies at least this far below the line from the shoreline to the
-// crest (m); a plane or convex profile has none.
+// crest (m); a plane or convex profile has none. The toe of a crest lies as
+// far below the line from node 1 to the shoreline.
 constexpr double TOE_DEPTH = EPS1;
+
+constexpr double HM0_PER_SIGMA = 4.0;  // spectral wave height over the free-surface standard deviation
+// The face ends where the bottom first reaches this share of the crest's
+// height above SWL: the bottom smoothing rounds a crest over a few nodes, and
+// the rounded top would flatten the face of a steep structure.
+constexpr double FACE_TOP = 0.9;
 
 // Bottom elevation at node j as OBPROF shows it at the end of the step.
 double bottom_now(const ModelState& s, int j) {
   return s.TIME != 0.0 && s.IPROFL == 1 ? s.ZB[j] + s.DZB[j] : s.ZB[j];
+}
+
+// The same over the start grid: nodes beyond a grid that was shortened during
+// the run keep the bottom they had then.
+double bottom_now_start_grid(const ModelState& s, int j) { return j <= s.JMAX ? bottom_now(s, j) : s.ZB[j]; }
+
+// Bottom at node j once the step is applied: the change of the step and the
+// landward wall that holds up the end node (the time loop's advance).
+double bottom_after_step(const ModelState& s, int j) {
+  const double z = s.ZB[j] + s.DZB[j];
+  return s.ILWALL > 0 && j == s.JMAX ? std::max(z, s.ZP[j]) : z;
 }
 
 // Shape of one profile: crest and shoreline, and the dune toe between them.
@@ -61,6 +83,138 @@ Shape shape_of(const ModelState& s, double swl, Z z) {
   return p;
 }
 
+// --- profiles straight between nodes ---
+
+// x where the bottom, straight between nodes j and j+1, meets level L
+// (z(j) and z(j+1) on either side of it).
+template <class Z>
+double crossing(const ModelState& s, Z z, int j, double L) {
+  return s.XB[j] + (L - z(j)) / (z(j + 1) - z(j)) * s.DX;
+}
+
+// The landward-most rise of the bottom through level L over nodes 1..n: the
+// last segment with the bottom below L seaward and at or above it landward.
+template <class Z>
+bool landward_rise(const ModelState& s, int n, Z z, double L, double& x) {
+  for (int j = n - 1; j >= 1; --j) {
+    if (z(j) < L && z(j + 1) >= L) {
+      x = crossing(s, z, j, L);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The first rise through L going landward from node 1; node 1 itself when it
+// lies at or above L.
+template <class Z>
+bool seaward_rise(const ModelState& s, int n, Z z, double L, double& x) {
+  if (z(1) >= L) {
+    x = s.XB[1];
+    return true;
+  }
+  for (int j = 1; j < n; ++j) {
+    if (z(j + 1) >= L) {
+      x = crossing(s, z, j, L);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Integral over a width w of the positive and of the negative part of a
+// quantity linear from a to b, each added as a positive volume.
+void add_parts(double a, double b, double w, double& pos, double& neg) {
+  if (a >= 0.0 && b >= 0.0) {
+    pos += 0.5 * (a + b) * w;
+  } else if (a <= 0.0 && b <= 0.0) {
+    neg -= 0.5 * (a + b) * w;
+  } else {
+    const double t = a / (a - b);  // where it changes sign, as a fraction of w
+    if (a > 0.0) {
+      pos += 0.5 * a * t * w;
+      neg -= 0.5 * b * (1.0 - t) * w;
+    } else {
+      neg -= 0.5 * a * t * w;
+      pos += 0.5 * b * (1.0 - t) * w;
+    }
+  }
+}
+
+// Eroded and deposited volumes above and below level L between the start
+// profile z0 and the profile now z1, both straight between nodes 1..n. Above
+// L the change of a column is max(z0,L) - max(z1,L), below it min(z0,L) -
+// min(z1,L); both are straight between the points where either profile
+// crosses L, so each segment is cut there and integrated exactly.
+template <class Z0, class Z1>
+void level_volumes(const ModelState& s, int n, Z0 z0, Z1 z1, double L, ProfileChange& c) {
+  double eu = 0.0, du = 0.0, ed = 0.0, dd = 0.0;
+  for (int j = 1; j < n; ++j) {
+    const double a0 = z0(j), b0 = z0(j + 1), a1 = z1(j), b1 = z1(j + 1);
+    // cuts as fractions of the segment, in order
+    double t[4] = {0.0, 1.0, 1.0, 1.0};
+    int m = 1;
+    if ((a0 - L) * (b0 - L) < 0.0) t[m++] = (L - a0) / (b0 - a0);
+    if ((a1 - L) * (b1 - L) < 0.0) t[m++] = (L - a1) / (b1 - a1);
+    t[m] = 1.0;
+    if (m == 3 && t[2] < t[1]) std::swap(t[1], t[2]);
+    for (int k = 0; k < m; ++k) {
+      const double w = (t[k + 1] - t[k]) * s.DX;
+      if (w <= 0.0) continue;
+      const double p0 = a0 + t[k] * (b0 - a0), q0 = a0 + t[k + 1] * (b0 - a0);
+      const double p1 = a1 + t[k] * (b1 - a1), q1 = a1 + t[k + 1] * (b1 - a1);
+      add_parts(std::max(p0, L) - std::max(p1, L), std::max(q0, L) - std::max(q1, L), w, eu, du);
+      add_parts(std::min(p0, L) - std::min(p1, L), std::min(q0, L) - std::min(q1, L), w, ed, dd);
+    }
+  }
+  c.EROUPZ = eu;
+  c.DEPUPZ = du;
+  c.ERODNZ = ed;
+  c.DEPDNZ = dd;
+}
+
+// Integral of z1 - z0 from x1 to x2, both profiles straight between nodes.
+template <class Z0, class Z1>
+double volume_change(const ModelState& s, int n, Z0 z0, Z1 z1, double x1, double x2) {
+  if (n < 2) return 0.0;
+  auto d = [&](int j) { return z1(j) - z0(j); };
+  const int first = std::clamp(static_cast<int>(std::floor((x1 - s.XB[1]) / s.DX)) + 1, 1, n - 1);
+  double v = 0.0;
+  for (int j = first; j < n && s.XB[j] < x2; ++j) {
+    const double a = std::max(x1, s.XB[j]), b = std::min(x2, s.XB[j + 1]);
+    if (b <= a) continue;
+    const double slope = (d(j + 1) - d(j)) / s.DX;
+    v += 0.5 * (d(j) + slope * (a - s.XB[j]) + d(j) + slope * (b - s.XB[j])) * (b - a);
+  }
+  return v;
+}
+
+template <class Z0, class Z1>
+void retreat_at(const ModelState& s, int n, Z0 z0, Z1 z1, LevelRetreat& r) {
+  r.IX0 = landward_rise(s, n, z0, r.Z, r.X0) ? 1 : 0;
+  r.IX = landward_rise(s, n, z1, r.Z, r.X) ? 1 : 0;
+  if (r.IX0 == 0) r.X0 = 0.0;
+  if (r.IX == 0) r.X = 0.0;
+  r.RETR = r.IX0 == 1 && r.IX == 1 ? r.X - r.X0 : 0.0;
+}
+
+// Volume of a node quantity over nodes 1..n by the bottom-change routine's
+// rule: Simpson's rule over an even number of intervals, a trapezoid for a
+// last odd one (a trapezoid alone below three nodes).
+template <class D>
+double simpson(const ModelState& s, int n, D d) {
+  if (n < 2) return 0.0;
+  if (n < 3) return (s.DX / 2.0) * (d(1) + d(2));
+  const int N = (n - 1) % 2 == 0 ? n : n - 1;
+  double even = 0.0;
+  for (int j = 2; j <= N - 1; j += 2) even += d(j);
+  double odd = 0.0;
+  for (int j = 3; j <= N - 2; j += 2) odd += d(j);
+  double V = (s.DX / 3.0) * (d(1) + 4.0 * even + 2.0 * odd + d(N));
+  if (N == n - 1) V += (s.DX / 2.0) * (d(n - 1) + d(n));
+  return V;
+}
+
 void add_step(StormStats& t, int counted, double dt, double R2P, double swl, double QOTF, double QP, double QO) {
   t.SPAN += dt;
   if (counted == 0) return;
@@ -81,6 +235,14 @@ void add_step(StormStats& t, int counted, double dt, double R2P, double swl, dou
   t.VOTF += QOTF * dt;
   t.VP += QP * dt;
   t.VO += QO * dt;
+}
+
+void add_wave_heights(StormStats& t, double sea, const CrestFace& f) {
+  t.HM0SEA = std::max(t.HM0SEA, sea);
+  if (f.HM0 > t.HM0TOE) {
+    t.HM0TOE = f.HM0;
+    t.XHM0TOE = f.XTOE;
+  }
 }
 
 void profile_change(ModelState& s) {
@@ -112,10 +274,38 @@ void profile_change(ModelState& s) {
   c.XSHORE = now.xshore;
   c.ITOE = now.toe;
   c.XTOE = now.xtoe;
+
+  const int n = c.JMAX0;
+  auto z0 = [&](int j) { return s.ZBSTART[j]; };
+  auto z1 = [&](int j) { return bottom_now_start_grid(s, j); };
+  level_volumes(s, n, z0, z1, c.ZREF, c);
+  retreat_at(s, n, z0, z1, c.RETZ);
+  for (int k = 0; k < c.NLEV; ++k) retreat_at(s, n, z0, z1, c.RETL[k]);
+  if (c.IBOX == 1) c.DVBOX = volume_change(s, n, z0, z1, c.XBOX1, c.XBOX2);
+  double top = -HUGE_VAL;
+  for (int j = 1; j <= n; ++j)
+    if (s.XB[j] >= c.XCREST) top = std::max(top, z1(j));
+  c.ZCREST = top;
+  c.CRESTLOW = c.ZCREST0 - c.ZCREST;
+}
+
+// The sand the step moves: its bottom change over the grid and the transport
+// through the two ends over its length.
+void sand_balance(ModelState& s) {
+  SandBalance& b = s.SUMMARY.SAND;
+  b.DVOL += simpson(s, s.JMAX, [&](int j) { return bottom_after_step(s, j) - s.ZB[j]; });
+  b.VSEA += s.DTSTEP * s.QTOTXS[1];
+  b.VLAND += s.DTSTEP * s.QTOTXS[s.JMAX];
+  b.RESID = b.DVOL - (b.VSEA - b.VLAND);
 }
 
 void start_run(ModelState& s) {
+  // what the caller asked for and what the first step counted stay
+  const StormRequest req = s.SUMMARY.REQ;
+  const RunWarnings warn = s.SUMMARY.WARN;
   s.SUMMARY = StormSummary{};
+  s.SUMMARY.REQ = req;
+  s.SUMMARY.WARN = warn;
   if (s.IPROFL != 1) return;
   for (int j = 1; j <= s.JMAX; ++j) s.ZBSTART[j] = s.ZB[j];
   ProfileChange& c = s.SUMMARY.PROF;
@@ -126,9 +316,100 @@ void start_run(ModelState& s) {
   c.XSHORE0 = start.xshore;
   c.ITOE0 = start.toe;
   c.XTOE0 = start.xtoe;
+
+  const int n = s.JMAX;
+  c.JMAX0 = n;
+  if (req.IZREF == 1) {
+    c.ZREF = req.ZREF;
+  } else {
+    c.ZREF = s.SWLBC[1];
+    for (int i = 2; i <= s.NTIME; ++i) c.ZREF = std::max(c.ZREF, s.SWLBC[i]);
+  }
+  c.RETZ.Z = c.ZREF;
+  c.NLEV = req.NLEV;
+  for (int k = 0; k < c.NLEV; ++k) c.RETL[k].Z = req.ZLEV[k];
+  c.IBOX = req.IBOX;
+  if (c.IBOX == 1) {
+    c.XBOX1 = req.XBOX1;
+    c.XBOX2 = req.XBOX2;
+  }
+  auto z0 = [&](int j) { return s.ZBSTART[j]; };
+  if (!seaward_rise(s, n, z0, c.ZREF, c.XCREST)) c.XCREST = s.XB[1];
+  double top = -HUGE_VAL;
+  for (int j = 1; j <= n; ++j)
+    if (s.XB[j] >= c.XCREST) top = std::max(top, z0(j));
+  c.ZCREST0 = top;
 }
 
 }  // namespace
+
+CrestFace CREST_FACE(const ModelState& s, int IREC) {
+  CrestFace f{1, s.XB[1], HM0_PER_SIGMA * s.SIGMA[1], 0, 0.0};
+  const double swl = s.SWLBC[IREC];
+  const int JS = s.JSWL;
+  if (JS < 2 || JS > s.JMAX) return f;
+  // the chord ends at the shoreline, or, on a profile wholly under water, at
+  // its highest node
+  double xe, ze;
+  int last;
+  if (s.ZB[JS] > swl) {
+    xe = s.XB[JS - 1] + (swl - s.ZB[JS - 1]) / (s.ZB[JS] - s.ZB[JS - 1]) * s.DX;
+    ze = swl;
+    last = JS - 1;
+  } else {
+    int top = 1;
+    for (int j = 2; j <= s.JMAX; ++j)
+      if (s.ZB[j] > s.ZB[top]) top = j;
+    xe = s.XB[top];
+    ze = s.ZB[top];
+    last = top - 1;
+  }
+  const double slope = (ze - s.ZB[1]) / (xe - s.XB[1]);
+  double deepest = TOE_DEPTH;
+  for (int j = 2; j <= last; ++j) {
+    const double below = s.ZB[1] + slope * (s.XB[j] - s.XB[1]) - s.ZB[j];
+    if (below > deepest) {
+      deepest = below;
+      f.JTOE = j;
+    }
+  }
+  f.XTOE = s.XB[f.JTOE];
+  f.HM0 = HM0_PER_SIGMA * s.SIGMA[f.JTOE];
+  if (s.ZB[JS] > swl && s.RCREST > swl && s.JCREST >= JS && s.JCREST <= s.JMAX) {
+    const double top = swl + FACE_TOP * (s.RCREST - swl);
+    int jc = JS;
+    while (jc < s.JCREST && s.ZB[jc] < top) ++jc;
+    f.IFACE = 1;
+    f.SLOPE = (s.ZB[jc] - swl) / (s.XB[jc] - xe);
+  }
+  return f;
+}
+
+void CHECK_STORM_REQUEST(const ModelState& s) {
+  const StormRequest& q = s.SUMMARY.REQ;
+  using hydro_stop::number;
+  auto flag = [](int v) { return v == 0 || v == 1; };
+  if (!flag(q.IZREF) || !flag(q.IBOX))
+    STOP("Storm summary: the reference level and control box switches must be 0 or 1 (IZREF = " +
+         std::to_string(q.IZREF) + ", IBOX = " + std::to_string(q.IBOX) + ")\n");
+  if (q.IZREF == 1 && !std::isfinite(q.ZREF))
+    STOP("Storm summary: the reference level is not a finite number (ZREF = " + number(q.ZREF) + ")\n");
+  if (q.NLEV < 0 || q.NLEV > MAXLEV)
+    STOP("Storm summary: " + std::to_string(q.NLEV) + " levels for the retreat asked for; from 0 to " +
+         std::to_string(MAXLEV) + " can be given\n");
+  for (int k = 0; k < q.NLEV; ++k)
+    if (!std::isfinite(q.ZLEV[k]))
+      STOP("Storm summary: retreat level " + std::to_string(k + 1) + " is not a finite number (" +
+           number(q.ZLEV[k]) + ")\n");
+  if (q.IBOX == 1) {
+    const std::string box = "the control box from x = " + number(q.XBOX1) + " m to x = " + number(q.XBOX2) + " m";
+    if (!std::isfinite(q.XBOX1) || !std::isfinite(q.XBOX2) || !(q.XBOX1 < q.XBOX2))
+      STOP("Storm summary: " + box + " is empty: its seaward limit must lie seaward of its landward limit\n");
+    if (q.XBOX1 < s.XB[1] || q.XBOX2 > s.XB[s.JMAX])
+      STOP("Storm summary: " + box + " reaches outside the grid (x = " + number(s.XB[1]) + " m to " +
+           number(s.XB[s.JMAX]) + " m, measured from the seaward boundary)\n");
+  }
+}
 
 void STORM_STEP(ModelState& s, int IREC) {
   StormSummary& m = s.SUMMARY;
@@ -143,7 +424,14 @@ void STORM_STEP(ModelState& s, int IREC) {
   const double QOTF = s.QO - s.QP;
   add_step(m.REC, s.IOVER, dt, s.R2P, swl, QOTF, s.QP, s.QO);
   add_step(m.RUN, s.IOVER, dt, s.R2P, swl, QOTF, s.QP, s.QO);
-  if (s.IPROFL == 1) profile_change(s);
+  m.FACE = CREST_FACE(s, IREC);
+  const double sea = HM0_PER_SIGMA * s.SIGMA[1];
+  add_wave_heights(m.REC, sea, m.FACE);
+  add_wave_heights(m.RUN, sea, m.FACE);
+  if (s.IPROFL == 1) {
+    profile_change(s);
+    sand_balance(s);
+  }
 }
 
 void STORM_SUMMARY(ModelState& s, int IREC) {
@@ -152,4 +440,57 @@ void STORM_SUMMARY(ModelState& s, int IREC) {
     OVERTOP(s, IREC, s.ITEQO, flag, 1, nullptr);
   }
   STORM_STEP(s, IREC);
+}
+
+void COUNT_WARNINGS(ModelState& s, int IREC, int IUNC, double QOPREV, int IOUT) {
+  RunWarnings& w = s.SUMMARY.WARN;
+  const double t = STEP_TIME(s, IREC);
+  if (IUNC == 1) {
+    w.NOTUNC += 1;
+    if (IOUT == 1) w.NOTUNCOUT += 1;
+    w.IRECUNC = IREC;
+    w.TIMEUNC = t;
+    w.QOUNC = s.QO;
+    w.DQOUNC = s.QO - QOPREV;
+  }
+  if (s.IOVER != 1) return;
+  if (s.SUMMARY.NSTEP == 1) {
+    double top = 0.0;
+    for (int i = 1; i <= s.NTIME; ++i) top = std::max(top, s.HRMSBC[i]);
+    if (top > 0.0 && top < HRMS_LAB) {
+      w.ILAB = 1;
+      w.HRMSLAB = top;
+    }
+  }
+  if (s.IPROFL == 1) {
+    w.NPCSTEP += 1;
+    if (s.NOZONE == 1) {
+      // the spacing at the shoreline that resolves the zone, from the
+      // incident rms wave height of the step
+      const double dx = s.HRMS1 / 4.0;
+      if (w.NSWEMPTY == 0) {
+        w.IRECSWE = IREC;
+        w.TIMESWE = t;
+        w.DXSWE = dx;
+      } else {
+        w.DXSWE = std::min(w.DXSWE, dx);
+      }
+      w.NSWEMPTY += 1;
+    }
+    w.ISWEMPTY = w.NSWEMPTY > EMPTY_SHARE * w.NPCSTEP ? 1 : 0;
+  }
+  if (s.QO - s.QP < QOTF_NOTED) return;
+  const CrestFace& f = s.SUMMARY.FACE;
+  bool outside = false;
+  if (f.IFACE == 1 && f.SLOPE < FACE_SLOPE_MIN) {
+    w.FACEMIN = w.NOTFACE == 0 ? f.SLOPE : std::min(w.FACEMIN, f.SLOPE);
+    w.NOTFACE += 1;
+    outside = true;
+  }
+  if (s.NOZONE == 0 && f.HM0 > 0.0 && s.H1 > H1_PER_HM0 * f.HM0) {
+    w.H1HM0MAX = std::max(w.H1HM0MAX, s.H1 / f.HM0);
+    w.NOTH1 += 1;
+    outside = true;
+  }
+  if (outside) w.NOTRANGE += 1;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "model/driver/run_warnings.h"
 #include "model/driver/storm_summary.h"
 #include "model/driver/vorlax_runup.h"
 #include "model/format/fixed_format.h"
@@ -47,7 +48,8 @@ void make_record_current(ModelState& s, int IREC) {
 
 // Overtopping needs a crest above the still water level: over a profile that
 // is wholly under water the crest rates would be those of a weir at the
-// landward end of the grid. The run stops instead.
+// landward end of the grid, with transmission or without. The run stops
+// instead.
 [[noreturn]] void submerged_profile(const ModelState& s, int IREC) {
   int top = 1;
   for (int J = 2; J <= s.JMAX; ++J)
@@ -55,8 +57,9 @@ void make_record_current(ModelState& s, int IREC) {
   STOP("Computation stopped because no bottom point lies above the still water level of record " +
        std::to_string(IREC) + " (SWL = " + hydro_stop::number(s.SWLBC[IREC]) + " m; highest bottom " +
        hydro_stop::number(s.ZB[top]) + " m at node " + std::to_string(top) + ", x = " +
-       hydro_stop::number(s.XB[top]) + " m): wave overtopping (IOVER=1) without transmission (IWTRAN=0) needs a "
-       "crest above the water\n");
+       hydro_stop::number(s.XB[top]) + " m): wave overtopping (IOVER=1) " +
+       (s.IWTRAN == 1 ? "with transmission (IWTRAN=1)" : "without transmission (IWTRAN=0)") +
+       " needs a crest above the water\n");
 }
 
 // Still-water depths, the shoreline node, the alongshore gradient forcing and
@@ -82,7 +85,7 @@ void still_water(ModelState& s, int IREC) {
       s.QNET = s.QFILL[1];
     }
   }
-  if (!found && s.IOVER == 1 && s.IWTRAN == 0) submerged_profile(s, IREC);
+  if (!found && s.IOVER == 1) submerged_profile(s, IREC);
   s.ISEG2 = 0;
   s.NOLSWL = 0;
   s.JSLM1 = JMAX - 1;
@@ -278,21 +281,24 @@ struct Channels {
   std::ostream& OBPROF;
   std::ostream& OSETUP;
   std::ostream& console;
-  std::ostream* warnings;               // the reader's layout warnings, or none
+  std::ostream* warnings;               // the reader's layout warnings and the run's warnings, or none
   std::function<void()> input_read;     // closes the input file
   std::function<void()> check_outputs;  // throws WriteError after a failed write
 };
 
 // One time step of record IREC; returns the last-step flag.
 int time_step(ModelState& s, Channels& f, int IREC, RunObserver* observer) {
+  const RunWarnings before = s.SUMMARY.WARN;
   still_water(s, IREC);
   if (s.IPND == 1) POND_LEVEL(s);
 
   // passes of the overtopping-rate iteration
-  const int limit = s.IOVER == 0 ? 1 : (s.IPROFL == 1 ? 4 : 20);
+  const int limit = s.IOVER == 0 ? 1 : (s.IPROFL == 1 ? QO_PASSES_PROFILE : QO_PASSES);
   int flag = 0;
   int ITEQO = 0;
+  double QOPREV = s.QO;  // QO before the latest pass
   do {
+    QOPREV = s.QO;
     ++ITEQO;
     s.ITEQO = ITEQO;
     LANDWARD_MARCH(s, IREC);
@@ -306,6 +312,7 @@ int time_step(ModelState& s, Channels& f, int IREC, RunObserver* observer) {
       OVERTOP(s, IREC, ITEQO, flag, 0, nullptr);
     }
   } while (flag != 0 && ITEQO < limit);
+  const int IUNC = s.IOVER == 1 && flag != 0 ? 1 : 0;  // ended at the pass limit unconverged
   if (s.ILSWL == 1 && s.NOLSWL == 0 && s.JDRY == s.JSLM1) LANDWARD_WATER_BODY(s, IREC);
 
   VELOCITY_STATS(s);
@@ -319,11 +326,14 @@ int time_step(ModelState& s, Channels& f, int IREC, RunObserver* observer) {
     s.DTSTEP = 0.0;
   }
   STORM_SUMMARY(s, IREC);
-  if (s.TIME == 0.0 || LAST == 1) {
+  const int IOUT = s.TIME == 0.0 || LAST == 1 ? 1 : 0;
+  COUNT_WARNINGS(s, IREC, IUNC, QOPREV, IOUT);
+  if (IOUT == 1) {
     REPORT(s, f.ODOC, f.OBPROF, f.OSETUP, IREC, ITEQO, flag);
     f.check_outputs();
-    if (observer != nullptr) observer->output_time(s, IREC);
   }
+  if (f.warnings != nullptr) *f.warnings << STEP_WARNINGS(s, before, IREC);
+  if (IOUT == 1 && observer != nullptr) observer->output_time(s, IREC);
   advance(s, IREC);
   if (observer != nullptr) observer->time_step(s, IREC);
   return LAST;
@@ -337,6 +347,7 @@ void run(ModelState& s, Channels& f, RunObserver* observer) {
   BOTTOM(s);
   PARAM(s);
   if (s.IPROFL == 1) bottom_bounds(s);
+  CHECK_STORM_REQUEST(s);
   s.TIME = 0.0;
   s.NTSP = 0;
   if (s.NTIME <= 0) return;
@@ -350,6 +361,7 @@ void run(ModelState& s, Channels& f, RunObserver* observer) {
       }
       if (IREC < s.NTIME) make_record_current(s, IREC + 1);
     }
+    if (f.warnings != nullptr) *f.warnings << RUN_END_WARNINGS(s);
   } catch (Stop& stop) {
     // the input was accepted: this stop comes from the computation
     stop.computing = true;

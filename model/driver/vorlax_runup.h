@@ -35,7 +35,8 @@ struct RunStreams {
   std::ostream& OBPROF;
   std::ostream& OSETUP;
   std::ostream& console;
-  std::ostream* warnings = nullptr;  // the reader's warnings about the layout of infile, or none
+  std::ostream* warnings = nullptr;  // the reader's warnings about the layout of infile and the run's
+                                     // warnings where the relations leave their range, or none
 };
 
 // The same run on streams: no file is opened and the working folder is not

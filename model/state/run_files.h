@@ -78,7 +78,8 @@ struct RunFiles {
   OutputFile OBPROF;      // bottom profiles
   OutputFile OSETUP;      // mean water level, depth and sigma
   std::ostream* console = &std::cout;  // messages of the model
-  std::ostream* warnings = &std::cerr;  // the reader's warnings about the layout of infile
+  std::ostream* warnings = &std::cerr;  // the reader's warnings about the layout of infile and the run's
+                                        // warnings where the relations leave their range
 
   // Throws WriteError naming the first of the three outputs a write to which
   // has failed.

@@ -1,13 +1,20 @@
-// The storm summary the engine keeps while it runs: overtopping and runup of
-// the current record and of the whole run, and the change of the profile
-// since the start of the run. Written by STORM_SUMMARY (model/driver) after
-// every time step; read by the companion program's writers.
+// The storm summary the engine keeps while it runs: overtopping, runup and
+// wave heights of the current record and of the whole run, the change of the
+// profile since the start of the run with its sand balance, and the counts of
+// the conditions where the model's relations leave their range. Written by
+// STORM_SUMMARY and COUNT_WARNINGS (model/driver) after every time step; read
+// by the companion program's writers. The caller may choose the levels and
+// the control box of the profile measures before the run (StormRequest).
 #pragma once
 
-// Overtopping rates and runup over a stretch of the run (a record so far, or
-// the whole run so far). Rates are those of the run report: QOTF as printed
-// (QO - QP), the seepage rate QP and the total QO, each taken as constant over
-// its time step.
+#include <array>
+
+inline constexpr int MAXLEV = 8;  // further levels at which the retreat of the profile is measured
+
+// Overtopping rates, runup and wave heights over a stretch of the run (a
+// record so far, or the whole run so far). Rates are those of the run report:
+// QOTF as printed (QO - QP), the seepage rate QP and the total QO, each taken
+// as constant over its time step.
 struct StormStats {
   double SPAN;     // time covered by the steps counted (s)
   int NRUN;        // steps with overtopping and runup computed (IOVER=1); 0: the values below are not defined
@@ -19,11 +26,53 @@ struct StormStats {
   double VOTF;     // QOTF integrated over the time steps (m*m/s times s: m3 per m of crest)
   double VP;       // QP integrated over the time steps (m3 per m)
   double VO;       // QO integrated over the time steps (m3 per m)
+  // Spectral wave height Hm0 = 4*SIGMA, every run (IOVER 0 or 1); 0 before the first step.
+  double HM0SEA;   // peak Hm0 at the seaward boundary, node 1 (m)
+  double HM0TOE;   // peak Hm0 at the toe of the crest (m); the toe as in CrestFace below
+  double XHM0TOE;  // x of the toe at the step of that peak (m, model x: 0 at node 1)
+};
+
+// What the caller asks of the profile measures, set in the state before the
+// run (s.SUMMARY.REQ); a fresh state (all zero) asks for the defaults. Levels
+// are elevations (m, the datum of the input bottom); box limits are model x
+// (m, 0 at node 1, as XB). The run refuses, before its first record, a level
+// or limit that is not a finite number, NLEV outside 0..MAXLEV, a flag other
+// than 0 or 1, and a box that is empty or reaches outside the grid.
+struct StormRequest {
+  int IZREF;                         // 1: ZREF is the reference level; 0: the highest SWL of the storm
+  double ZREF;                       // the reference level with IZREF=1 (m)
+  int NLEV;                          // further levels, 0..MAXLEV
+  std::array<double, MAXLEV> ZLEV;   // those levels, ZLEV[0..NLEV-1] (m), e.g. the dune foot
+  int IBOX;                          // 1: a control box from XBOX1 to XBOX2
+  double XBOX1, XBOX2;               // its seaward and landward limits (m, model x), XBOX1 < XBOX2
+};
+
+// The retreat of the profile at one level: where the bottom rises through the
+// level for the last time going landward (the landward-most point with the
+// bottom below the level seaward of it and at or above it landward), on the
+// start profile and on the profile now, interpolated between nodes.
+struct LevelRetreat {
+  double Z;     // the level (m)
+  int IX0;      // 1: the start profile rises through the level
+  int IX;       // 1: the profile now rises through it
+  double X0;    // the crossing on the start profile (m, model x); 0 with IX0=0
+  double X;     // the crossing now (m); 0 with IX=0
+  double RETR;  // X - X0 (m): positive landward (the profile retreated), negative seaward; 0 unless IX0=IX=1
 };
 
 // The bottom at the end of the latest step against the bottom at the start of
-// the run (IPROFL=1). Volumes are the bottom change times DX summed over the
-// nodes, split at the reference still water level.
+// the run (IPROFL=1), over the nodes of the start grid (1..JMAX0; nodes that a
+// shortened grid left behind keep their bottom).
+//
+// The first block keeps its original definitions: volumes are the bottom change
+// times DX summed over the nodes, split at SWLREF (the SWL of record 1), and
+// the shoreline and dune toe are taken from the seaward end.
+//
+// The second block measures against the reference level ZREF and integrates
+// the two profiles as one integrates a surveyed profile pair by hand: both are
+// straight between nodes, and every volume is the exact area between them,
+// split where either profile crosses the level. Bottom elevations are those
+// OBPROF shows for the step (the start profile at TIME 0).
 struct ProfileChange {
   double SWLREF;     // reference still water level: that of record 1 (m)
   double EROUP;      // eroded volume above SWLREF (m3 per m)
@@ -40,13 +89,73 @@ struct ProfileChange {
   int ITOE;          // 1: a dune toe is found now
   double XTOE0;      // dune toe at the start (m)
   double XTOE;       // dune toe now (m)
+
+  int JMAX0;         // landward end node of the grid at the start
+  double ZREF;       // reference level (m): the caller's (REQ.IZREF=1) or the highest SWL of all records
+  double EROUPZ;     // eroded volume above ZREF (m3 per m)
+  double ERODNZ;     // eroded volume below ZREF (m3 per m)
+  double DEPUPZ;     // deposited volume above ZREF (m3 per m)
+  double DEPDNZ;     // deposited volume below ZREF (m3 per m)
+  LevelRetreat RETZ;                     // retreat at ZREF
+  int NLEV;                              // further levels (REQ.NLEV)
+  std::array<LevelRetreat, MAXLEV> RETL;  // retreat at REQ.ZLEV[k], k = 0..NLEV-1
+  int IBOX;          // 1: a control box was asked for
+  double XBOX1;      // its limits (m, model x)
+  double XBOX2;
+  double DVBOX;      // volume change inside the box, now minus start (m3 per m): positive where sand was gained
+  double XCREST;     // the crest is sought landward of this x: the start profile's first rise through ZREF
+                     // from node 1 (m; node 1 when the start profile lies wholly below ZREF)
+  double ZCREST0;    // highest start bottom landward of XCREST (m)
+  double ZCREST;     // highest bottom now landward of XCREST (m)
+  double CRESTLOW;   // crest lowering ZCREST0 - ZCREST (m): positive when the crest came down; a negative
+                     // value is a rise of the crest (sand deposited on it), not a lowering
+};
+
+// The sand balance of the run (IPROFL=1), in bottom volume (sand and pores,
+// the volume the bottom change moves; m3 per m), over the time steps of
+// profile change so far. The boundary volumes are the smoothed total
+// transport rate at node 1 and at the landward end node times the step,
+// summed; the grid change is the step's bottom change integrated over the
+// grid by the rule the bottom-change routine balances with (Simpson's rule,
+// a trapezoid for an odd last interval). The residual is round-off unless a
+// limit moved sand that no transport brought: the hard bottom that keeps the
+// bed from eroding below it (ISEDAV=1), the landward wall that holds up the
+// end node (ILWALL>0), or a grid too short to balance (JMAX < 3). Each step
+// is counted with its own change, the first one too: at TIME 0 the balance
+// holds the first step while the profile measures still show the start.
+struct SandBalance {
+  double DVOL;   // change of sand volume over the grid (m3 per m), positive for a gain
+  double VSEA;   // volume through the seaward boundary (node 1), positive landward: into the grid
+  double VLAND;  // volume through the landward end node, positive landward: out of the grid
+  double RESID;  // DVOL - (VSEA - VLAND)
+};
+
+// The face and toe of the crest at a time step, from the bottom the waves
+// ran over and the record's still water level. The still-water shoreline is
+// the model's own (the bottom's first rise above SWL from node 1, between
+// nodes JSWL-1 and JSWL). The face runs from the shoreline up to the crest
+// RCREST: to the first node from the shoreline on whose bottom reaches nine
+// tenths of the crest's height above SWL (the bottom smoothing rounds the top
+// of a crest over a few nodes, which would flatten the face of a steep
+// structure); its slope is the mean slope over that stretch. The toe is the
+// node between node 1 and the shoreline that lies farthest below the straight
+// line from the bottom at node 1 to the shoreline, and at least EPS1 below it:
+// the foot of the face where the foreshore meets it (on a plane or convex
+// foreshore there is none, and the toe is node 1).
+struct CrestFace {
+  int JTOE;      // toe node
+  double XTOE;   // its x (m)
+  double HM0;    // Hm0 = 4*SIGMA at the toe (m)
+  int IFACE;     // 1: the face is defined (a crest above SWL landward of the shoreline)
+  double SLOPE;  // mean face slope (rise over run)
 };
 
 // Conditions met during the run where the model's relations leave the range
 // they were validated for, or where a written value was mended. Counted by the
 // routines that meet them (results unchanged unless said); the driver warns on
 // the warnings stream at the first of each kind, and the companion writes the
-// counts into the run's status and summary.
+// counts into the run's status and summary. Records and times are those the
+// run report labels its blocks with.
 struct RunWarnings {
   int NOTUNC;       // time steps whose overtopping iteration ended at its last pass unconverged
   int NOTUNCOUT;    // output times among them
@@ -59,6 +168,21 @@ struct RunWarnings {
   int NHNEG;        // node values of a negative mean depth written as 0 (landward water body)
   int NKTHIGH;      // output times whose transmission coefficient exceeded 1
   double KTMAX;     // largest such coefficient
+
+  int NPCSTEP;      // time steps of profile change with the wet and dry zone computed (IPROFL=1, IOVER=1)
+  int IRECSWE;      // record of the first step with an empty wet and dry zone
+  double TIMESWE;   // its time (s)
+  double DXSWE;     // node spacing that resolves the zone at the shoreline: a quarter of the smallest
+                    // incident rms wave height (HRMS1) of the steps with an empty zone (m)
+  int ISWEMPTY;     // 1: the zone was empty at more than a tenth of the NPCSTEP steps so far (the run
+                    // warns at its end)
+  int NOTFACE;      // time steps with overtopping over a face gentler than 1:7
+  double FACEMIN;   // the gentlest such face slope
+  int NOTH1;        // time steps with overtopping where H1 exceeds 0.4 times Hm0 at the toe
+  double H1HM0MAX;  // the largest such ratio H1/Hm0
+  int ILAB;         // 1: a laboratory-scale case with runup and overtopping (IOVER=1, every record's Hrms
+                    // below 0.2 m)
+  double HRMSLAB;   // its largest incident rms wave height (m)
 };
 
 struct StormSummary {
@@ -68,4 +192,7 @@ struct StormSummary {
   StormStats RUN;     // the whole run up to the end of the latest step
   ProfileChange PROF;
   RunWarnings WARN;
+  StormRequest REQ;   // set by the caller before the run; kept as set
+  SandBalance SAND;
+  CrestFace FACE;     // of the latest step
 };

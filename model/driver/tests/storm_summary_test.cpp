@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "model/driver/vorlax_runup.h"
+#include "model/state/stop.h"
 
 namespace fs = std::filesystem;
 
@@ -150,6 +153,246 @@ TEST_F(StormStep, DuneToeIsTheDeepestPointBelowTheShoreToCrestLine) {
   EXPECT_EQ(c.ITOE, 0);
   EXPECT_DOUBLE_EQ(c.XSHORE, 1.0);
 }
+
+// --- measures against a reference level ---
+
+// Five nodes 1 m apart: a start profile and one eroded on its lower face and
+// built up on its upper one. Hand integration of the pair, both straight
+// between nodes: at the level 0.5 the start profile crosses it at x = 1.5
+// and the final one at x = 2.2, the change of the column above it changes
+// sign at x = 2 + 2/3.
+//   ERODN = 0.25 + 0.625 + 0.05, EROUP = 0.125 + 0.12 + 0.7*(0.8*7/12)/2,
+//   DEPUP = 0.5/3/2 + 0.25; at the level 1.0 (the storm's highest SWL):
+//   ERODN = 0.25 + 0.75 + 0.2, EROUP = 0.08 + 0.4*(0.6*4/9)/2, DEPUP = 1/12 + 0.25.
+struct LevelCase {
+  const char* name;
+  int IZREF;
+  double ZREF;
+  bool swapped;  // start and final profile exchanged: erosion becomes deposition
+  double level, EROUP, ERODN, DEPUP, DEPDN;
+};
+
+class LevelVolumes : public StormStep, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(LevelVolumes, MatchTheHandIntegratedPair) {
+  const LevelCase& c = GetParam();
+  s_->IPROFL = 1;
+  s_->JMAX = 5;
+  s_->DX = 1.0;
+  const double a[] = {0, -1.0, 0.0, 1.0, 2.0, 3.0};
+  const double b[] = {0, -1.0, -0.5, 0.0, 2.5, 3.0};
+  const double* z0 = c.swapped ? b : a;
+  const double* z1 = c.swapped ? a : b;
+  for (int j = 1; j <= 5; ++j) {
+    s_->XB[j] = j - 1.0;
+    s_->ZB[j] = z0[j];
+    s_->DZB[j] = z1[j] - z0[j];
+  }
+  s_->SUMMARY.REQ.IZREF = c.IZREF;
+  s_->SUMMARY.REQ.ZREF = c.ZREF;
+  step(1, 10.0, 0.0, 0.0, 0.0);  // TIME 0: the start profile
+  step(1, 10.0, 0.0, 0.0, 0.0);
+  const ProfileChange& p = s_->SUMMARY.PROF;
+  EXPECT_EQ(p.ZREF, c.level);
+  EXPECT_NEAR(p.EROUPZ, c.EROUP, 1e-14);
+  EXPECT_NEAR(p.ERODNZ, c.ERODN, 1e-14);
+  EXPECT_NEAR(p.DEPUPZ, c.DEPUP, 1e-14);
+  EXPECT_NEAR(p.DEPDNZ, c.DEPDN, 1e-14);
+  // the net change is that of the pair integrated whole: 1 m3 per m lost
+  EXPECT_NEAR(p.DEPUPZ + p.DEPDNZ - p.EROUPZ - p.ERODNZ, c.swapped ? 1.0 : -1.0, 1e-14);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pair, LevelVolumes,
+    ::testing::Values(
+        LevelCase{"caller_level", 1, 0.5, false, 0.5, 0.125 + 0.12 + 0.7 * (0.8 * 7.0 / 12.0) / 2.0,
+                  0.25 + 0.625 + 0.05, 0.5 / 3.0 / 2.0 + 0.25, 0.0},
+        LevelCase{"highest_swl_by_default", 0, 0.0, false, 1.0, 0.08 + 0.4 * (0.6 * 4.0 / 9.0) / 2.0,
+                  0.25 + 0.75 + 0.2, 1.0 / 12.0 + 0.25, 0.0},
+        LevelCase{"deposition_mirrors_erosion", 1, 0.5, true, 0.5, 0.5 / 3.0 / 2.0 + 0.25, 0.0,
+                  0.125 + 0.12 + 0.7 * (0.8 * 7.0 / 12.0) / 2.0, 0.25 + 0.625 + 0.05}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Nine nodes 1 m apart: a bar that rises through the level 1 m offshore, a
+// trough, and a beach and dune face that the storm cuts back.
+class Retreat : public StormStep {
+ protected:
+  // A fresh run from the start profile to z1.
+  void run(const double (&z1)[10]) {
+    SetUp();
+    s_->IPROFL = 1;
+    s_->JMAX = 9;
+    s_->DX = 1.0;
+    const double z0[] = {0, -2.0, 1.2, -0.5, 0.0, 1.0, 2.0, 3.0, 3.0, 3.0};
+    for (int j = 1; j <= 9; ++j) {
+      s_->XB[j] = j - 1.0;
+      s_->ZB[j] = z0[j];
+    }
+    StormRequest& q = s_->SUMMARY.REQ;
+    q.IZREF = 1;
+    q.ZREF = 1.0;
+    q.NLEV = 2;
+    q.ZLEV[0] = 2.0;
+    q.ZLEV[1] = 5.0;  // above the whole profile
+    q.IBOX = 1;
+    q.XBOX1 = 3.5;
+    q.XBOX2 = 6.5;
+    step(1, 10.0, 0.0, 0.0, 0.0);
+    for (int j = 1; j <= 9; ++j) s_->DZB[j] = z1[j] - z0[j];
+    step(1, 10.0, 0.0, 0.0, 0.0);
+  }
+};
+
+TEST_F(Retreat, IsMeasuredOnTheLandwardMostRiseThroughTheLevel) {
+  run({0, -2.0, 1.2, -0.5, 0.0, 0.2, 0.6, 2.6, 2.9, 2.9});
+  const ProfileChange& p = s_->SUMMARY.PROF;
+  // the bar's crossing (x = 0.9375) is passed over: the beach face rises
+  // through 1.0 at x = 4 at the start and at x = 5 + 0.4/2 after the storm
+  ASSERT_EQ(p.RETZ.IX0, 1);
+  ASSERT_EQ(p.RETZ.IX, 1);
+  EXPECT_DOUBLE_EQ(p.RETZ.X0, 4.0);
+  EXPECT_DOUBLE_EQ(p.RETZ.X, 5.2);
+  EXPECT_DOUBLE_EQ(p.RETZ.RETR, 1.2);
+  ASSERT_EQ(p.NLEV, 2);
+  EXPECT_EQ(p.RETL[0].Z, 2.0);
+  EXPECT_DOUBLE_EQ(p.RETL[0].X0, 5.0);
+  EXPECT_DOUBLE_EQ(p.RETL[0].X, 5.7);
+  EXPECT_NEAR(p.RETL[0].RETR, 0.7, 1e-15);
+  EXPECT_EQ(p.RETL[1].IX0 + p.RETL[1].IX, 0);  // a level above the profile has no crossing
+  EXPECT_EQ(p.RETL[1].RETR, 0.0);
+  // change -0.8, -1.4, -0.4, -0.1 at x = 4 to 7: inside [3.5, 6.5] -0.3 - 1.1 - 0.9 - 0.1625
+  EXPECT_NEAR(p.DVBOX, -2.4625, 1e-14);
+  // the crest is sought landward of the bar's crossing; it came down 0.1 m
+  EXPECT_DOUBLE_EQ(p.XCREST, 3.0 / 3.2);
+  EXPECT_EQ(p.ZCREST0, 3.0);
+  EXPECT_EQ(p.ZCREST, 2.9);
+  EXPECT_NEAR(p.CRESTLOW, 0.1, 1e-15);
+}
+
+TEST_F(Retreat, ARisenCrestIsANegativeLoweringAndADrownedProfileHasNoCrossing) {
+  run({0, -2.0, 0.5, 0.5, 0.5, 0.5, 0.5, 0.8, 3.2, 0.9});
+  const ProfileChange& p = s_->SUMMARY.PROF;
+  EXPECT_NEAR(p.CRESTLOW, -0.2, 1e-15);
+  // the final profile rises through 1.0 between x = 6 and 7 only
+  EXPECT_DOUBLE_EQ(p.RETZ.X, 6.0 + 0.2 / 2.4);
+  run({0, -2.0, 0.5, 0.5, 0.5, 0.5, 0.5, 0.8, 0.9, 0.9});
+  const ProfileChange& q = s_->SUMMARY.PROF;
+  EXPECT_EQ(q.RETZ.IX0, 1);
+  EXPECT_EQ(q.RETZ.IX, 0);
+  EXPECT_EQ(q.RETZ.RETR, 0.0);
+}
+
+// A request the summary cannot give stops the run before its first record.
+struct RequestCase {
+  const char* name;
+  std::function<void(StormRequest&)> set;
+  const char* stop;  // start of the message; "" when the request is sound
+};
+
+class Request : public StormStep, public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(Request, IsRefusedWithItsCause) {
+  const RequestCase& c = GetParam();
+  s_->JMAX = 11;
+  for (int j = 1; j <= 11; ++j) s_->XB[j] = 10.0 * (j - 1);
+  c.set(s_->SUMMARY.REQ);
+  std::string msg;
+  try {
+    CHECK_STORM_REQUEST(*s_);
+  } catch (const Stop& e) {
+    msg = e.msg;
+  }
+  if (std::string(c.stop).empty()) {
+    EXPECT_EQ(msg, "");
+  } else {
+    EXPECT_EQ(msg.rfind(c.stop, 0), 0u) << msg;
+    EXPECT_EQ(msg.back(), '\n');
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Summary, Request,
+    ::testing::Values(
+        RequestCase{"defaults", [](StormRequest&) {}, ""},
+        RequestCase{"all_given",
+                    [](StormRequest& q) {
+                      q = StormRequest{1, 3.5, MAXLEV, {}, 1, 0.0, 100.0};
+                    },
+                    ""},
+        RequestCase{"flag_not_0_or_1", [](StormRequest& q) { q.IBOX = 2; },
+                    "Storm summary: the reference level and control box switches must be 0 or 1"},
+        RequestCase{"level_not_finite", [](StormRequest& q) { q = StormRequest{1, std::nan(""), 0, {}, 0, 0, 0}; },
+                    "Storm summary: the reference level is not a finite number (ZREF = nan)"},
+        RequestCase{"too_many_levels", [](StormRequest& q) { q.NLEV = MAXLEV + 1; },
+                    "Storm summary: 9 levels for the retreat asked for; from 0 to 8 can be given"},
+        RequestCase{"further_level_not_finite",
+                    [](StormRequest& q) {
+                      q.NLEV = 2;
+                      q.ZLEV[1] = HUGE_VAL;
+                    },
+                    "Storm summary: retreat level 2 is not a finite number (inf)"},
+        RequestCase{"box_reversed", [](StormRequest& q) { q = StormRequest{0, 0, 0, {}, 1, 60.0, 40.0}; },
+                    "Storm summary: the control box from x = 60 m to x = 40 m is empty"},
+        RequestCase{"box_beyond_the_grid", [](StormRequest& q) { q = StormRequest{0, 0, 0, {}, 1, 60.0, 140.0}; },
+                    "Storm summary: the control box from x = 60 m to x = 140 m reaches outside the grid (x = 0 m "
+                    "to 100 m"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// --- face and toe of the crest ---
+
+struct FaceCase {
+  const char* name;
+  std::vector<double> zb;  // nodes 1 m apart from x = 0
+  double swl;
+  int JTOE;
+  int IFACE;
+  double slope;
+};
+
+class Face : public StormStep, public ::testing::WithParamInterface<FaceCase> {};
+
+TEST_P(Face, FollowsTheGrid) {
+  const FaceCase& c = GetParam();
+  s_->JMAX = static_cast<int>(c.zb.size());
+  s_->DX = 1.0;
+  s_->SWLBC[1] = c.swl;
+  s_->JSWL = s_->JMAX;
+  bool dry = false;
+  for (int j = 1; j <= s_->JMAX; ++j) {
+    s_->XB[j] = j - 1.0;
+    s_->ZB[j] = c.zb[j - 1];
+    s_->SIGMA[j] = 0.1 * j;
+    if (!dry && s_->ZB[j] > c.swl) {
+      s_->JSWL = j;
+      dry = true;
+    }
+    if (s_->ZB[j] >= s_->ZB[s_->JCREST]) s_->JCREST = j;
+  }
+  s_->RCREST = s_->ZB[s_->JCREST];
+  const CrestFace f = CREST_FACE(*s_, 1);
+  EXPECT_EQ(f.JTOE, c.JTOE);
+  EXPECT_EQ(f.XTOE, c.JTOE - 1.0);
+  EXPECT_DOUBLE_EQ(f.HM0, 4.0 * 0.1 * c.JTOE);
+  EXPECT_EQ(f.IFACE, c.IFACE);
+  EXPECT_DOUBLE_EQ(f.SLOPE, c.slope);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, Face,
+    ::testing::Values(
+        // a 1:2 dike on a level foreshore 2 m deep: the toe is the foot of
+        // the dike; the shoreline lies at x = 6, nine tenths of the crest's
+        // 1.5 m are first reached at x = 9 (1.5 m up)
+        FaceCase{"dike_on_level_foreshore", {-2, -2, -2, -2, -1.5, -1, -0.5, 0, 0.5, 1, 1, 1}, -0.5, 4, 1,
+                 1.5 / 3.0},
+        // a plane slope has no foot: the toe is the seaward boundary
+        FaceCase{"plane_slope", {-3, -2.5, -2, -1.5, -1, -0.5, 0, 0.5, 1}, 0.0, 1, 1, 0.5},
+        // a dune behind a shallow flat: the toe is where the flat meets the face
+        FaceCase{"dune_behind_a_shallow_flat", {-4, -2, -0.5, -0.45, -0.4, -0.35, 1, 2, 3}, 0.0, 6, 1,
+                 3.0 / (8.0 - (5.0 + 0.35 / 1.35))},
+        // under water everywhere: the chord runs to the highest node; no face
+        FaceCase{"wholly_submerged", {-4, -4, -4, -1, -2}, 0.0, 3, 0, 0.0}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // --- whole runs ---
 

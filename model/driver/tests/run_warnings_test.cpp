@@ -1,0 +1,150 @@
+// The warning lines of a run: one for each kind at its first occurrence,
+// naming record and time as the run report labels them, and nothing once a
+// kind has been warned about or when nothing was met.
+#include "model/driver/run_warnings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "model/driver/storm_summary.h"
+
+namespace {
+
+struct KindCase {
+  const char* name;
+  std::function<void(RunWarnings&)> meet;  // what the step counted
+  const char* want;                        // the line
+};
+
+class StepWarning : public ::testing::TestWithParam<KindCase> {
+ protected:
+  void SetUp() override {
+    s_ = new_state();
+    s_->IPROFL = 0;
+    s_->IOVER = 1;
+    s_->TIMEBC[1] = 1800.0;
+    s_->TIMEBC[2] = 3600.0;
+    s_->HWDMIN = 1e-5;
+    s_->H1 = 0.35;
+    s_->SUMMARY.FACE = CrestFace{40, 78.0, 0.62, 1, 0.1};
+  }
+  StatePtr s_;
+};
+
+TEST_P(StepWarning, AtItsFirstOccurrenceOnly) {
+  const KindCase& c = GetParam();
+  const RunWarnings none{};
+  c.meet(s_->SUMMARY.WARN);
+  EXPECT_EQ(STEP_WARNINGS(*s_, none, 2), c.want);
+  // already warned about: the later steps that meet it say nothing
+  RunWarnings before = s_->SUMMARY.WARN;
+  c.meet(s_->SUMMARY.WARN);
+  EXPECT_EQ(STEP_WARNINGS(*s_, before, 2), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, StepWarning,
+    ::testing::Values(
+        KindCase{"unconverged",
+                 [](RunWarnings& w) {
+                   w.NOTUNC += 1;
+                   w.IRECUNC = 2;
+                   w.TIMEUNC = 3600.0;
+                   w.QOUNC = 0.054;
+                   w.DQOUNC = 0.008;
+                 },
+                 "Warning: record 2, time 3600.0 s: the overtopping rate did not converge in the 20 passes of its "
+                 "iteration (the last two gave QO = 0.046 and 0.054 m2/s, 0.008 m2/s apart); the run goes on with "
+                 "the last value, and such time steps are counted in the storm summary.\n"},
+        KindCase{"gentle_face",
+                 [](RunWarnings& w) {
+                   w.NOTFACE += 1;
+                   w.FACEMIN = 0.1;
+                 },
+                 "Warning: record 2, time 3600.0 s: overtopping over a face of mean slope 1:10 from the still-water "
+                 "shoreline to the crest, gentler than 1:7: outside the range the overtopping relations were "
+                 "validated for; treat the rate as an upper bound.\n"},
+        KindCase{"deep_shoreline",
+                 [](RunWarnings& w) {
+                   w.NOTH1 += 1;
+                   w.H1HM0MAX = 0.35 / 0.62;
+                 },
+                 "Warning: record 2, time 3600.0 s: overtopping with a mean depth H1 = 0.35 m at the shoreline, "
+                 "above 0.4 times Hm0 = 0.62 m at the toe of the crest (x = 78 m): outside the range the "
+                 "overtopping relations were validated for; treat the rate as an upper bound.\n"},
+        KindCase{"laboratory_scale",
+                 [](RunWarnings& w) {
+                   w.ILAB = 1;
+                   w.HRMSLAB = 0.12;
+                 },
+                 "Warning: record 2, time 3600.0 s: the largest incident rms wave height of the case is 0.12 m, "
+                 "below 0.2 m: at laboratory scale the model's depth thresholds (0.001 m for the wet zone, HWDMIN "
+                 "= 1e-05 m for the wet and dry zone) are absolute, so its runup and overtopping are less reliable; "
+                 "run the case Froude-scaled to prototype size.\n"},
+        KindCase{"negative_depth_written_as_zero", [](RunWarnings& w) { w.NHNEG += 3; },
+                 "Warning: record 2, time 3600.0 s: the mean depth of the landward water body came out negative "
+                 "(3 node values) and is written as 0.\n"},
+        KindCase{"transmission_above_one",
+                 [](RunWarnings& w) {
+                   w.NKTHIGH += 1;
+                   w.KTMAX = 1.72;
+                 },
+                 "Warning: record 2, time 3600.0 s: the wave transmission coefficient is 1.72, above 1; it is "
+                 "reported as computed, not altered.\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(StepWarning, ProfileChangeNamesItsPassLimitAndTheStepsEnd) {
+  s_->IPROFL = 1;
+  s_->TIME = 1000.0;
+  s_->DTSTEP = 234.56;
+  RunWarnings& w = s_->SUMMARY.WARN;
+  w.NOTUNC = 1;
+  w.IRECUNC = 1;
+  w.TIMEUNC = STEP_TIME(*s_, 1);
+  w.QOUNC = 0.0304;
+  w.DQOUNC = 0.001;
+  EXPECT_EQ(STEP_WARNINGS(*s_, RunWarnings{}, 1),
+            "Warning: record 1, time 1234.6 s: the overtopping rate did not converge in the 4 passes a time step "
+            "of profile change allows (the last two gave QO = 0.0294 and 0.0304 m2/s, 0.001 m2/s apart); the run "
+            "goes on with the last value, and such time steps are counted in the storm summary.\n");
+}
+
+TEST_F(StepWarning, NothingMetSaysNothing) { EXPECT_EQ(STEP_WARNINGS(*s_, RunWarnings{}, 1), ""); }
+
+// Forty steps of profile change, `empty` of them with an empty wet and dry
+// zone, counted as the time loop counts them.
+StatePtr count_empty_zones(int empty) {
+  StatePtr s = new_state();
+  s->IPROFL = 1;
+  s->IOVER = 1;
+  s->DX = 1.0;
+  s->HRMS1 = 1.0;
+  s->TIMEBC[1] = 4000.0;
+  for (int k = 0; k < 40; ++k) {
+    s->NOZONE = k >= 10 && k < 10 + empty ? 1 : 0;
+    s->DTSTEP = 100.0;
+    s->SUMMARY.NSTEP += 1;
+    COUNT_WARNINGS(*s, 1, 0, 0.0, 0);
+    s->TIME += 100.0;
+  }
+  return s;
+}
+
+TEST(RunEndWarning, EmptyZoneAtMoreThanATenthOfTheSteps) {
+  EXPECT_EQ(RUN_END_WARNINGS(*count_empty_zones(4)), "");  // a tenth
+  const StatePtr s = count_empty_zones(5);
+  const RunWarnings& w = s->SUMMARY.WARN;
+  EXPECT_EQ(w.NPCSTEP, 40);
+  EXPECT_EQ(w.NSWEMPTY, 5);
+  EXPECT_EQ(w.ISWEMPTY, 1);
+  EXPECT_EQ(RUN_END_WARNINGS(*s),
+            "Warning: the wet and dry zone was empty at 5 of 40 time steps of profile change (the first in record "
+            "1, time 1100.0 s): the wet-zone computation ended seaward of the still-water shoreline, so no swash "
+            "transport was computed there and the erosion depends on the grid. A node spacing DX of at most 0.25 m "
+            "(a quarter of the incident rms wave height) would resolve the zone at the shoreline; this run has DX "
+            "= 1 m.\n");
+}
+
+}  // namespace
