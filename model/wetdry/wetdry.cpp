@@ -174,6 +174,16 @@ double layer_term(March& m, int j, bool rising) {
     } else {
       s.QSEEP[k] = q;
     }
+    // the layer carries at most its thickness times the seepage velocity of
+    // a unit hydraulic gradient; without the limit the excess flux of a
+    // swash too thin to carry QO goes into the layer whatever it can hold,
+    // and the iteration on QO keeps any rate it is given
+    const double most = s.HPERM[k] * s.WPM;
+    if (std::fabs(s.QSEEP[k]) > most) {
+      const double f = most / std::fabs(s.QSEEP[k]);
+      u = u * f;
+      s.QSEEP[k] = s.QSEEP[k] * f;
+    }
     s.USEEPWD[k] = u;
     carry(m, s.QO - s.QSEEP[k]);
     const double t = layer_factor(s, j) * 0.5 * s.WPM * s.DX * (s.PWET[j] + s.PWET[k]) /
