@@ -150,7 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 // Two generated cases once ran away with profile change: a structure whose
-// crest eroded below the water within minutes while the time step collapsed,
+// crest eroded below the water within minutes while the time step collapsed
+// (its landward face now steepens beyond 1:1 two seconds before the bottom
+// leaves its bounds, and the run stops there),
 // and steep waves breaking in deep water over a plane beach whose second
 // record's water level lies above the whole profile.
 struct KnownCase {
@@ -169,7 +171,9 @@ TEST_P(KnownRunaway, StopsNamingTheCause) {
 
 INSTANTIATE_TEST_SUITE_P(
     Known, KnownRunaway,
-    ::testing::Values(KnownCase{"collapsing_time_step", "BEDCHG: the bottom at node "},
+    ::testing::Values(KnownCase{"collapsing_time_step",
+                                "BEDCHG: the sand slope between nodes 467 and 468 in record 1 (time 138.312 s) "
+                                "would be -1.02897, steeper than 1:1"},
                       KnownCase{"deep_water_breaking_overtopping",
                                 "Computation stopped because no bottom point lies above the still water level of "
                                 "record 2"}),
