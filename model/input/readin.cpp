@@ -292,9 +292,10 @@ void check_elevation(Lines& in, double z) {
 }
 
 // The last field taken lies within +-most `unit`.
-void check_magnitude(Lines& in, double v, double most, const char* unit) {
-  if (v > most) in.reject("is above " + plain(most) + " " + unit);
-  if (v < -most) in.reject("is below -" + plain(most) + " " + unit);
+void check_magnitude(Lines& in, double v, double most, const std::string& unit) {
+  const std::string bound = plain(most) + (unit.empty() ? "" : " " + unit);
+  if (v > most) in.reject("is above " + bound);
+  if (v < -most) in.reject("is below -" + bound);
 }
 
 // A wave period as read: a positive one of at least 0.1 s, at most 100 s
