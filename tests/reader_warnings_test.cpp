@@ -69,4 +69,27 @@ TEST(ReaderWarnings, OnlyOnStandardError) {
   EXPECT_EQ(got.OSETUP, want.OSETUP);
 }
 
+// A DX written without a decimal point has four implied decimals: the model
+// says what it took and how many nodes that makes, and otherwise reads and
+// runs the file as it would with the point written.
+TEST(ReaderWarnings, SpacingWithoutDecimalPoint) {
+  const std::string plain = slurp(fs::path(EXAMPLES_DIR) / "plane_beach" / "infile");
+  std::vector<std::string> lines = lines_of(plain);
+  ASSERT_EQ(lines[10], "     1.0000");  // DX
+  lines[10] = "      10000";
+  const ModelRun want = run_model(plain, "dx_plain");
+  const ModelRun got = run_model(joined(lines), "dx_implied");
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.err, "infile: line 11, columns 1-11: warning: DX = 1 m (no decimal point; 151 nodes)\n");
+  EXPECT_EQ(got.out, want.out);
+  EXPECT_EQ(got.ODOC, want.ODOC);
+  EXPECT_EQ(got.OSETUP, want.OSETUP);
+
+  // "1" is 0.0001 m: the 150 m profile needs more nodes than the model has
+  lines[10] = "          1";
+  const ModelRun tiny = run_model(joined(lines), "dx_tiny");
+  EXPECT_EQ(tiny.err, "infile: line 11, columns 1-11: warning: DX = 0.0001 m (no decimal point; 1500002 nodes)\n");
+  EXPECT_NE(tiny.out.find("Bottom length is too long."), std::string::npos) << tiny.out;
+}
+
 }  // namespace

@@ -3,10 +3,14 @@
 // cause, never exits quietly with nonsense.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "model/input/tests/infile_builder.h"
 #include "tests/run_in_folder.h"
@@ -149,8 +153,164 @@ INSTANTIATE_TEST_SUITE_P(
                }}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Rows of the hostile-user table, each a whole run: the sound result or the
+// stop naming its cause.
+
+// A rough reef flat (friction 0.136) rising 1:8 to a level crest 1.44 m
+// above the water, Hrms 0.5 m: the first pass's depth ran away below the old
+// bound of 10*H1 and the report gave R2P = 12.9 Hrms above the water with no
+// overtopping.
+Infile rough_reef(double swl, double hrms, double tp, double crest, double flat) {
+  Infile f;
+  f.comments = {"rough reef flat and level crest"};
+  f.IOVER = 1;
+  f.IRLR = 1;
+  f.DX = 0.5;
+  f.GAMMA = 0.7;
+  f.RWH = 0.02;
+  storm(f, tp, hrms, 0, swl);
+  f.bottom = {{0, -15, 0},         {40, flat, 0.136},     {240, flat + 0.2, 0.136}, {260, crest, 0.136},
+              {275, crest, 0.136}, {285, crest - 2, 0.136}, {300, crest - 2.1, 0.136}};
+  return f;
+}
+
+// A breakwater of 0.5 m stones with a 3 m permeable layer, crest 2.9 m above
+// the water, under 3.5 m waves with profile change: QP reached 5.2 m2/s
+// (through at most 3 m of stones carrying 0.32 m/s at a unit gradient).
+Infile thick_permeable_crest() {
+  Infile f;
+  f.comments = {"thick permeable crest"};
+  f.IOVER = 1;
+  f.IPRM = 1;
+  f.IPROFL = 1;
+  f.DX = 0.5;
+  f.GAMMA = 0.7;
+  f.RWH = 0.02;
+  f.NP = 0.4;
+  f.DN50 = 0.5;
+  f.IJOINT = 1;
+  f.joint = {{600, 11.2, 3.5, 0, 0.88, 0}, {1200, 11.2, 3.5, 0, 0.89, 0}, {1800, 11.2, 3.5, 0, 0.90, 0},
+             {2400, 11.2, 3.5, 0, 0.91, 0}};
+  const double crest = 3.78, x1 = 60 + (crest + 6) / 1.0;
+  f.bottom = {{0, -8, 0},           {40, -6, 0.01},          {60, -6, 0.05},
+              {x1, crest, 0.05},    {x1 + 10, crest, 0.05},  {x1 + 10 + (crest + 6) * 1.5, -6, 0.05},
+              {x1 + 30 + (crest + 6) * 1.5, -6, 0.05}};
+  f.hard.clear();
+  for (std::size_t j = 1; j < f.bottom.size(); ++j) f.hard.push_back({f.bottom[j][0], f.bottom[j][1] - 3.0});
+  return f;
+}
+
+// Light sand (Sg 1.3) on a 1:1.3 fore-reef: the profile change steepened the
+// reef face beyond 1:1 and went on to a sawtooth, with exit status 0.
+Infile steep_light_sand() {
+  Infile f;
+  f.comments = {"light sand on a steep fore-reef"};
+  f.IPROFL = 1;
+  f.IOVER = 1;
+  f.DX = 0.5;
+  f.GAMMA = 0.7;
+  f.RWH = 0.02;
+  f.D50 = 0.243;
+  f.Wf = 0.0172;
+  f.Sg = 1.3;
+  f.IJOINT = 1;
+  f.joint = {{600, 7.9, 0.73, 0, 0.34, 0}};
+  const double x1 = (-0.67 + 12) / 0.77;
+  f.bottom = {{0, -12, 0}, {x1, -0.67, 0.01}, {x1 + 60, -0.37, 0.01}, {x1 + 80, 2.5, 0.01}, {x1 + 100, 2.6, 0.01}};
+  return f;
+}
+
+// A lagoon behind a dune whose back beach rises above the landward level:
+// the water body's march ends before the grid end.
+Infile lagoon_with_back_beach() {
+  Infile f = dune_and_lagoon(0, -1.0, 0.6);
+  f.bottom = {{0, -4, 0},         {100, 0, 0.002},    {120, 2.5, 0.002},
+              {130, -1.0, 0.002}, {150, -1.0, 0.002}, {175, 2.0, 0.002}};
+  return f;
+}
+
+// The OSETUP block of the last output time: x, level, depth, SIGMA per node.
+std::vector<std::array<double, 4>> last_setup_block(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::array<double, 4>> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream l(line);
+    double a, b, c, d;
+    if (l >> a >> b >> c >> d) rows.push_back({a, b, c, d});
+    else rows.clear();  // a block header: the block starts again
+  }
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostileTable, SoundResult,
+    ::testing::Values(
+        Regime{"rough_reef_runup_near_the_water", [] { return rough_reef(0.62, 0.5, 10.8, 2.06, -0.5); }, "",
+               [](const Result& r) {
+                 EXPECT_LT(r.s->R2P - 0.62, 3.0 * 0.5) << r.s->R2P;
+                 for (int j = r.s->JWD; j <= r.s->JDRY; ++j) EXPECT_LE(r.s->HWD[j], 2.0 * r.s->H1) << "node " << j;
+               }},
+        // Hrms 1.89 m over a crest 0.59 m above the water overtops: with the
+        // bound of 2*H1 alone the first pass ended short of the crest and the
+        // run settled on no overtopping
+        Regime{"rough_reef_low_crest_overtops", [] { return rough_reef(0.67, 1.89, 13.0, 1.26, -0.66); }, "",
+               [](const Result& r) {
+                 EXPECT_GT(r.s->QO, 0.1);
+                 EXPECT_GT(r.s->R2P, r.s->RCREST);
+                 EXPECT_LT(r.s->R2P - 0.67, 3.0 * 1.89);
+               }},
+        Regime{"thick_permeable_crest_seepage_within_layer", thick_permeable_crest, "",
+               [](const Result& r) {
+                 const double WPM = r.s->WPM;
+                 ASSERT_GT(WPM, 0.3);
+                 ASSERT_LT(WPM, 0.33);
+                 double most = 0.0;
+                 for (int j = 1; j <= r.s->JMAX; ++j) most = std::max(most, r.s->HPERM[j]);
+                 std::istringstream in(r.ODOC);
+                 std::string line;
+                 int n = 0;
+                 while (std::getline(in, line)) {
+                   if (line.find("Seepage rate(m*m/s) at JCREST") == std::string::npos) continue;
+                   ++n;
+                   EXPECT_LE(std::stod(line.substr(line.rfind('=') + 1)), most * WPM) << line;
+                 }
+                 EXPECT_EQ(n, 5);
+               }},
+        Regime{"steep_light_sand_stops_at_the_sawn_slope", steep_light_sand,
+               "BEDCHG: the sand slope between nodes ", [](const Result& r) {
+                 EXPECT_NE(r.stop.find("in record 1 (time "), std::string::npos) << r.stop;
+                 EXPECT_NE(r.stop.find(", steeper than 1:1"), std::string::npos) << r.stop;
+               }},
+        // nodes beyond the body's last solved node carry its level and SIGMA;
+        // where the back beach rises above that level the depth is written
+        // as 0 and counted
+        Regime{"lagoon_back_beach_carries_the_level", lagoon_with_back_beach, "",
+               [](const Result& r) {
+                 const ModelState& s = *r.s;
+                 ASSERT_EQ(s.ISEG2, 1);
+                 ASSERT_LT(s.JSEGEND, s.JMAX);
+                 const auto rows = last_setup_block(r.OSETUP);
+                 ASSERT_EQ(static_cast<int>(rows.size()), s.JMAX);
+                 // beyond the smoothing window of the last solved node the
+                 // carried values stand as they are
+                 const auto& last = rows.back();
+                 int dry = 0;
+                 for (int j = s.JSEGEND + s.NSMOOTH + 1; j <= s.JMAX; ++j) {
+                   const auto& row = rows[static_cast<std::size_t>(j - 1)];
+                   EXPECT_GE(row[2], 0.0) << "node " << j;
+                   EXPECT_DOUBLE_EQ(row[3], last[3]) << "node " << j;
+                   if (row[2] == 0.0) ++dry;
+                 }
+                 EXPECT_GT(dry, 0);
+                 EXPECT_GE(s.SUMMARY.WARN.NHNEG, dry);
+               }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // Two generated cases once ran away with profile change: a structure whose
-// crest eroded below the water within minutes while the time step collapsed,
+// crest eroded below the water within minutes while the time step collapsed
+// (its landward face now steepens beyond 1:1 two seconds before the bottom
+// leaves its bounds, and the run stops there),
 // and steep waves breaking in deep water over a plane beach whose second
 // record's water level lies above the whole profile.
 struct KnownCase {
@@ -169,7 +329,9 @@ TEST_P(KnownRunaway, StopsNamingTheCause) {
 
 INSTANTIATE_TEST_SUITE_P(
     Known, KnownRunaway,
-    ::testing::Values(KnownCase{"collapsing_time_step", "BEDCHG: the bottom at node "},
+    ::testing::Values(KnownCase{"collapsing_time_step",
+                                "BEDCHG: the sand slope between nodes 467 and 468 in record 1 (time 138.312 s) "
+                                "would be -1.02897, steeper than 1:1"},
                       KnownCase{"deep_water_breaking_overtopping",
                                 "Computation stopped because no bottom point lies above the still water level of "
                                 "record 2"}),

@@ -181,8 +181,10 @@ void check_bottom_change(const ModelState& s, int IREC) {
            hydro_stop::number(t) + " s) would reach " + hydro_stop::number(z) + " m, " +
            (z > s.ZBHIGH ? "above the highest initial bottom plus the largest incident wave height ("
                          : "below the lowest initial bottom minus the largest incident wave height (") +
-           hydro_stop::number(z > s.ZBHIGH ? s.ZBHIGH : s.ZBLOW) + " m): the profile change has run away\n");
+           hydro_stop::number(z > s.ZBHIGH ? s.ZBHIGH : s.ZBLOW) + " m): the profile change has run away" +
+           GRID_END_IN_SWASH(s, J) + "\n");
   }
+  SAND_SLOPE_CHECK(s, IREC);
 }
 
 // Bounds of a changing bottom: the initial profile widened by the largest

@@ -30,6 +30,30 @@ bool special(std::string& out, double v, int w) {
   return false;
 }
 
+// Digits printed beyond the field's last one when the guard digits look like
+// an exact half: enough for the whole exact expansion of any double (at most
+// 767 significant digits, 1074 after the point).
+constexpr int EXACT = 1100;
+
+// Whether the digits kept are rounded up, from the digits dropped (`dropped`,
+// up to the end of the digit run) and the last digit kept: above one half up,
+// below down, an exact half to the even digit, as printf and Fortran write
+// it. `exact` tells whether `dropped` is the whole expansion; when it is not
+// and the digits look like an exact half, `expand` prints the whole one and
+// returns its dropped digits.
+template <class Expand>
+bool rounds_up(const char* dropped, char last_kept, bool exact, Expand expand) {
+  if (*dropped < '5') return false;
+  for (const char* q = dropped + 1; *q >= '0' && *q <= '9'; ++q)
+    if (*q != '0' || *dropped != '5') return true;
+  if (*dropped != '5') return true;
+  if (!exact) {
+    const std::string full = expand();
+    return rounds_up(full.c_str(), last_kept, true, expand);
+  }
+  return (last_kept - '0') % 2 == 1;
+}
+
 // Adds one to the decimal digit string, returning true when it grew a digit.
 bool increment(std::string& digits) {
   for (std::size_t i = digits.size(); i-- > 0;) {
@@ -62,7 +86,14 @@ void exponent_field(std::string& out, double v, int w, int d, char letter) {
     while (*p != 'e') all += *p++;
     e = std::strtol(p + 1, nullptr, 10) + 1;
     digits = all.substr(0, static_cast<std::size_t>(d));
-    if (all[static_cast<std::size_t>(d)] >= '5' && increment(digits)) {
+    const auto expand = [a, d] {
+      std::string full(static_cast<std::size_t>(d + EXACT + 16), '\0');
+      std::snprintf(full.data(), full.size(), "%.*e", d - 1 + EXACT, a);
+      std::string dropped;  // significant digits from the (d+1)th on
+      for (std::size_t i = static_cast<std::size_t>(d) + 1; full[i] >= '0' && full[i] <= '9'; ++i) dropped += full[i];
+      return dropped;
+    };
+    if (rounds_up(all.c_str() + d, digits.back(), false, expand) && increment(digits)) {
       digits.pop_back();
       ++e;
     }
@@ -142,7 +173,7 @@ __extension__ typedef unsigned __int128 Wide;  // exact products of a 53-bit sig
 
 constexpr unsigned long long SCALED_LIMIT = 1ULL << 62;  // larger results take the printed expansion
 
-// a (>= 0, finite) times 10**d rounded to the nearest integer, halves up,
+// a (>= 0, finite) times 10**d rounded to the nearest integer, halves to even,
 // decided on the exact binary value a = m * 2**e: the product m * 10**d is
 // formed exactly in 128 bits and shifted with rounding. False when d is out
 // of range or the result would be SCALED_LIMIT or more.
@@ -164,7 +195,11 @@ bool scaled_integer(double a, int d, unsigned long long& n) {
       n = 0;
       return true;
     }
-    M = (M + (static_cast<Wide>(1) << (shift - 1))) >> shift;
+    // to nearest, an exact half to the even integer
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    const Wide rest = M & ((static_cast<Wide>(1) << shift) - 1);
+    M >>= shift;
+    if (rest > half || (rest == half && (M & 1) != 0)) ++M;
   }
   if (M >= SCALED_LIMIT) return false;
   n = static_cast<unsigned long long>(M);
@@ -309,13 +344,20 @@ void append_F(std::string& out, double v, int w, int d) {
     std::snprintf(big.data(), big.size(), "%.*f", d + GUARD, a);
     buf = big.c_str();
   }
-  // Integer digits, then d decimals rounded on the first guard digit.
+  // Integer digits, then d decimals rounded on the guard digits.
   std::string ip, fp;
   const char* p = buf;
   while (*p != '.') ip += *p++;
   ++p;
   for (int k = 0; k < d; ++k) fp += p[k];
-  if (p[d] >= '5') {
+  const auto expand = [a, d] {
+    const int len_full = std::snprintf(nullptr, 0, "%.*f", d + EXACT, a);
+    std::string full(static_cast<std::size_t>(len_full) + 1, '\0');
+    std::snprintf(full.data(), full.size(), "%.*f", d + EXACT, a);
+    return full.substr(full.find('.') + 1 + static_cast<std::size_t>(d));
+  };
+  const char last = d > 0 ? fp.back() : ip.back();
+  if (rounds_up(p + d, last, false, expand)) {
     std::string all = ip + fp;
     increment(all);
     ip = all.substr(0, all.size() - fp.size());

@@ -2,7 +2,8 @@
 //
 // Every field is right-justified in exactly w characters; a value that does
 // not fit is written as w asterisks. Rounding is to nearest on the exact
-// binary value, halves away from zero. A negative value keeps its minus sign
+// binary value, an exact half to the even digit (as C's printf and Fortran
+// write it: 2.15625 in F6.4 is 2.1562). A negative value keeps its minus sign
 // also when it rounds to zero (-0.0001 in F6.3 is "-0.000").
 #pragma once
 

@@ -297,14 +297,33 @@ void LANDWARD_MARCH(ModelState& s, int IREC) {
   s.ZR = s.ZB[s.JR];
 }
 
+namespace {
+
+// Nodes JE+1..JMAX, landward of the last node JE with water body values,
+// carry its mean water level and free-surface deviation: the depth is that
+// level less the bottom (negative where the bottom rises above it), and the
+// setup is the depth less the still-water depth. Without this they would
+// keep the values of an earlier step or record.
+void carry_level(ModelState& s, int JE) {
+  const double level = s.ZB[JE] + s.H[JE];
+  for (int j = JE + 1; j <= s.JMAX; ++j) {
+    s.H[j] = level - s.ZB[j];
+    s.SIGMA[j] = s.SIGMA[JE];
+    s.WSETUP[j] = s.H[j] - s.HSTILL[j];
+  }
+}
+
+}  // namespace
+
 // The water body below the landward still water level SWLAND beyond the wet
 // and dry zone that ends at JDRY = JSL-1: node JSL starts from the mean water
 // level and wave deviation that the wet and dry zone leaves at JDRY (the
 // values the driver joins into H, SIGMA and PWET there), scaled by the wet
 // probability, and the march goes on to JMAX. Sets ISEG2 = 1 and the node
-// arrays on JSL..(last node solved); JR, XR, ZR, the end of the seaward
-// segment, are left as they are. A body whose first node would be dry is not
-// marched (ISEG2 stays 0).
+// arrays on JSL..(last node solved); the nodes beyond it carry that node's
+// mean level and SIGMA. JR, XR, ZR, the end of the seaward segment, are left
+// as they are. A body whose first node would be dry is not marched (ISEG2
+// stays 0) and its nodes carry the level and SIGMA of JSL.
 void LANDWARD_WATER_BODY(ModelState& s, int IREC) {
   const int JD = s.JDRY;
   const int JL = s.JSL;
@@ -326,10 +345,14 @@ void LANDWARD_WATER_BODY(ModelState& s, int IREC) {
   s.VMN[JL] = 0.0;
   s.SXYG[JD] = 0.0;
   s.QYW = 0.0;
-  if (s.H[JL] < EPS1) return;
+  if (s.H[JL] < EPS1) {
+    carry_level(s, JL);
+    return;
+  }
   s.ISEG2 = 1;
 
   accept_node(s, IREC, JD, s.IWCI == 1 ? s.QNET : 0.0);
   const int L = landward_limit(s, IREC);
   s.JSEGEND = JL < L ? march_from(s, IREC, JL, L) : JL;
+  carry_level(s, s.JSEGEND);
 }

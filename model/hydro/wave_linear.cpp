@@ -26,6 +26,17 @@ void check_step(const ModelState& s, int J, double x, int steps) {
     fail(s, J, "no convergence of the dispersion relation after " + std::to_string(steps) + " iterations");
 }
 
+// The same with a current of flux UC in depth h: a finite current for which
+// the Doppler-shifted relation has no root blocks the waves, and the stop
+// says so.
+void check_step(const ModelState& s, int J, double x, int steps, double h, double UC) {
+  if (std::isfinite(x) && steps < KH_MAX_ITERATIONS) return;
+  if (!std::isfinite(UC) || !std::isfinite(h)) check_step(s, J, x, steps);
+  fail(s, J,
+       "no wave number: the current blocks the waves (wave and current interaction, IWCI = 1; current flux UC = " +
+           hydro_stop::number(UC) + " m2/s in " + hydro_stop::number(h) + " m of water)");
+}
+
 }  // namespace
 
 // Linear wave theory at node J for mean depth h (m) and current volume flux
@@ -62,7 +73,7 @@ void WAVE_LINEAR(ModelState& s, int J, double h, double UC) {
       const double change = std::abs(xn - x);
       x = xn;
       if (change <= KH_TOL) break;
-      check_step(s, J, x, it);
+      check_step(s, J, x, it, h, UC);
     }
     omega = std::sqrt(s.GACC * x * std::tanh(x) / h);  // intrinsic frequency
   }

@@ -78,6 +78,14 @@ void crest(ModelState& s, const double* Z) {
 
 }  // namespace
 
+// the landward node never lies beyond the last input point
+long long grid_nodes(double xend, double DX) {
+  const double r = xend / DX;
+  if (!(r < 1.0e15 && r > -1.0e15)) return LLONG_MAX;
+  const long long n = nint_ll(r);
+  return static_cast<double>(n) * DX > xend ? n : n + 1;
+}
+
 // Uniform grid of spacing DX from x = 0 to the last node at or seaward of the
 // landward input point; bottom, friction, slope, hard bottom and layer
 // thickness at the nodes; shoreline, crest, landward-wall flag, grid
@@ -109,14 +117,9 @@ void BOTTOM(ModelState& s) {
     }
   }
 
-  // the landward node never lies beyond the last input point
   const double xend = s.XBINP[NBINP];
   const double r = xend / DX;
-  long long jmax = LLONG_MAX;
-  if (r < 1.0e15 && r > -1.0e15) {
-    const long long n = nint_ll(r);
-    jmax = static_cast<double>(n) * DX > xend ? n : n + 1;
-  }
+  const long long jmax = grid_nodes(xend, DX);
   // the profile must reach landward of the seaward boundary
   if (!(xend > 0.0)) {
     STOP("\nData input is stopped because the landward bottom point XBINP(NBINP) = " +

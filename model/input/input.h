@@ -74,6 +74,10 @@ void READIN(ModelState& s, std::istream& in, std::ostream& odoc, std::ostream& c
 // Uses the scratch array P of the state.
 void INTERVAL(ModelState& s, int N, const double* T, const double* V, double* OUT);
 
+// Number of nodes of the grid of spacing DX whose landward node lies at or
+// seaward of the last input point xend; LLONG_MAX when xend/DX is beyond 1e15.
+long long grid_nodes(double xend, double DX);
+
 // Computational grid and bottom geometry from the input points. Throws Stop
 // with the grid-size message when the grid would exceed NN nodes, and then
 // when a record's wave height spans more than NN nodes.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -39,7 +40,16 @@ constexpr double CDW_A = 0.00049;
 constexpr double CDW_B = 0.000065;
 constexpr double RHO_RATIO = 837.0;  // water over air density
 constexpr double DEG = 3.14159 / 180.0;
-constexpr double MAX_ELEVATION = 10000.0;  // bottom and hard-bottom elevations (m), either sign
+constexpr double MAX_ELEVATION = 10000.0;  // water levels and elevations (m), either sign
+// Physical bounds of the input values, beyond which no case of the model lies.
+constexpr double MIN_PERIOD = 0.1;       // shortest positive wave period (s)
+constexpr double MAX_PERIOD = 100.0;     // longest wave period (s), either sign
+constexpr double MAX_WAVE_HEIGHT = 100.0;  // rms wave height (m), either sign
+constexpr double MAX_FALL_VELOCITY = 10.0;  // sediment fall velocity (m/s)
+constexpr double MAX_D50_MM = 2000.0;    // median grain diameter (mm)
+constexpr double MAX_WIND_SPEED = 100.0;  // wind speed at 10 m (m/s), either sign
+constexpr double MAX_FRICTION = 1.0;     // bottom friction factor, either sign
+constexpr double MAX_RUNUP_WIRE = 10.0;  // runup wire height (m), either sign
 
 // ---------------------------------------------------------------------------
 // Line-by-line reading of the fixed-column records. Each read takes a new
@@ -104,9 +114,20 @@ class Lines {
     if (!v) bad_field(col, FIELD_COLS, f, "is not a number");
     // an exponent beyond the range of a double reads as infinity
     if (!std::isfinite(*v)) bad_field(col, FIELD_COLS, f, "is out of range");
+    // a denormal keeps only some of its digits, and no value of the model is
+    // that small
+    if (std::fpclassify(*v) == FP_SUBNORMAL)
+      bad_field(col, FIELD_COLS, f, "is too small to be held as a normal number (a denormal)", name);
     took(name, index, col, FIELD_COLS, implied, *v);
     return *v;
   }
+
+  // Whether field k of the current line is written with a decimal point.
+  bool has_point(int k) const {
+    return fixed_field::columns(line_, 1 + (k - 1) * FIELD_COLS, FIELD_COLS).find('.') != std::string_view::npos;
+  }
+
+  int line_number() const { return number_; }
 
   // The value of the last field taken is not valid: `why` says what it must be.
   [[noreturn]] void reject(std::string_view why) const {
@@ -116,6 +137,12 @@ class Lines {
 
   // A warning about the last field taken; the reading goes on.
   void warn_field(const std::string& why) const { warn(last_.col, last_.col + last_.width - 1, why); }
+
+  // A warning about columns from..to of an earlier line.
+  void warn_line(int line, int from, int to, const std::string& why) const {
+    if (warnings_ == nullptr) return;
+    *warnings_ << name_ << ": line " << line << ", columns " << from << "-" << to << ": warning: " << why << '\n';
+  }
 
  private:
   struct Taken {
@@ -264,6 +291,21 @@ void check_elevation(Lines& in, double z) {
   if (!(std::fabs(z) <= MAX_ELEVATION)) in.reject("is beyond +-10000 m");
 }
 
+// The last field taken lies within +-most `unit`.
+void check_magnitude(Lines& in, double v, double most, const std::string& unit) {
+  const std::string bound = plain(most) + (unit.empty() ? "" : " " + unit);
+  if (v > most) in.reject("is above " + bound);
+  if (v < -most) in.reject("is below -" + bound);
+}
+
+// A wave period as read: a positive one of at least 0.1 s, at most 100 s
+// either way (a point series may hold other values whose record means are
+// positive: those are checked per record).
+void check_period_value(Lines& in, double tp) {
+  check_magnitude(in, tp, MAX_PERIOD, "s");
+  if (tp > 0.0 && tp < MIN_PERIOD) in.reject("is below " + plain(MIN_PERIOD) + " s");
+}
+
 // ---------------------------------------------------------------------------
 // Record sequence, in file order.
 
@@ -294,12 +336,32 @@ void read_options(ModelState& s, Lines& in) {
   s.IDEDY = read_flag(in, "IDEDY");
 }
 
-void read_grid_and_breaking(ModelState& s, Lines& in) {
+// Where DX was read, when it was written without a decimal point (0: with
+// one): its four implied decimals are easily overlooked ("1" is 0.0001 m).
+struct ImpliedDX {
+  int line = 0;
+};
+
+ImpliedDX read_grid_and_breaking(ModelState& s, Lines& in) {
   s.DX = read_value(in, "DX");
   if (!(s.DX > 0.0)) {
     STOP("\nData input is stopped because the node spacing DX = " + trimmed_D(s.DX) + " is not positive\n");
   }
+  const ImpliedDX dx{in.has_point(1) ? 0 : in.line_number()};
   s.GAMMA = read_value(in, "GAMMA");
+  return dx;
+}
+
+// The warning for a DX without a decimal point, once the grid's length is
+// known: the spacing taken and the number of nodes it gives.
+void warn_implied_dx(const ModelState& s, const Lines& in, const ImpliedDX& dx) {
+  if (dx.line == 0) return;
+  const long long n = grid_nodes(s.XBINP[s.NBINP], s.DX);
+  char nodes[32];
+  if (n == LLONG_MAX) std::snprintf(nodes, sizeof nodes, "more than 1e15");
+  else std::snprintf(nodes, sizeof nodes, "%lld", n);
+  in.warn_line(dx.line, 1, FIELD_COLS,
+               "DX = " + plain(s.DX) + " m (no decimal point; " + nodes + " nodes)");
 }
 
 // Sediment block (IPROFL = 1): three value lines, the efficiency check, then
@@ -311,8 +373,10 @@ void read_sediment(ModelState& s, Lines& in) {
   in.next(LineKind::value, "the sediment line D50, Wf, Sg");
   s.D50 = in.real(1, VALUE_DECIMALS, "D50");
   if (!(s.D50 > 0.0)) in.reject("is not positive");
+  if (s.D50 > MAX_D50_MM) in.reject("is above " + plain(MAX_D50_MM) + " mm");
   s.Wf = in.real(2, VALUE_DECIMALS, "Wf");
   if (!(s.Wf > 0.0)) in.reject("is not positive");
+  if (s.Wf > MAX_FALL_VELOCITY) in.reject("is above " + plain(MAX_FALL_VELOCITY) + " m/s");
   s.Sg = in.real(3, VALUE_DECIMALS, "Sg");
   if (!(s.Sg > 1.0)) in.reject("is not above 1, the specific gravity of water");
   in.next(LineKind::value,
@@ -365,9 +429,13 @@ void read_joint_table(ModelState& s, Lines& in) {
     in.next(LineKind::series, "the wave and water level line", i, s.NWAVE);
     s.TIMEBC[i] = in.real(1, TIME_DECIMALS, "TIMEBC", i);
     s.TPBC[i] = in.real(2, VALUE_DECIMALS, "TPBC", i);
+    check_period_value(in, s.TPBC[i]);
     s.HRMSBC[i] = in.real(3, VALUE_DECIMALS, "HRMSBC", i);
+    check_magnitude(in, s.HRMSBC[i], MAX_WAVE_HEIGHT, "m");
     s.WSETBC[i] = in.real(4, VALUE_DECIMALS, "WSETBC", i);
+    check_elevation(in, s.WSETBC[i]);
     s.SWLBC[i] = in.real(5, VALUE_DECIMALS, "SWLBC", i);
+    check_elevation(in, s.SWLBC[i]);
     s.WANGBC[i] = in.real(6, VALUE_DECIMALS, "WANGBC", i);
     check_angle(s.WANGBC[i]);
     if (!(s.TIMEBC[i] > s.TIMEBC[i - 1])) {
@@ -388,7 +456,9 @@ void read_point_series(ModelState& s, Lines& in) {
     in.next(LineKind::series, "the wave series point", k, s.NWAVE + 1);
     s.TWAVE[k] = in.real(1, TIME_DECIMALS, "TWAVE", k);
     s.TPIN[k] = in.real(2, VALUE_DECIMALS, "TPIN", k);
+    check_period_value(in, s.TPIN[k]);
     s.HRMSIN[k] = in.real(3, VALUE_DECIMALS, "HRMSIN", k);
+    check_magnitude(in, s.HRMSIN[k], MAX_WAVE_HEIGHT, "m");
     s.WANGIN[k] = in.real(4, VALUE_DECIMALS, "WANGIN", k);
     if (s.NWAVE == s.NTIME) s.TIMEBC[k - 1] = s.TWAVE[k];
   }
@@ -396,6 +466,7 @@ void read_point_series(ModelState& s, Lines& in) {
     in.next(LineKind::series, "the water level series point", k, s.NSURG + 1);
     s.TSURG[k] = in.real(1, TIME_DECIMALS, "TSURG", k);
     s.SWLIN[k] = in.real(2, VALUE_DECIMALS, "SWLIN", k);
+    check_elevation(in, s.SWLIN[k]);
     if (s.NSURG == s.NTIME) s.TIMEBC[k - 1] = s.TSURG[k];
   }
   if (s.TWAVE[1] != 0.0 || s.TSURG[1] != 0.0) {
@@ -493,6 +564,7 @@ void read_bottom(ModelState& s, Lines& in) {
     s.ZBINP[j] = in.real(2, VALUE_DECIMALS, "ZBINP", j);
     check_elevation(in, s.ZBINP[j]);
     s.FBINP[j - 1] = in.real(3, VALUE_DECIMALS, "FBINP", j - 1);
+    check_magnitude(in, s.FBINP[j - 1], MAX_FRICTION, "");
     if (oblique && s.FBINP[j - 1] <= 0.0) {
       STOP("\nBottom Friction Factor FBINP(J-1)=" + D(s.FBINP[j - 1], FIELD_COLS, VALUE_DECIMALS) +
            "for (J-1) =" + I_wide(j - 1, 4) + "\nFor obliquely incident   waves, FBINP must be positive\n");
@@ -535,6 +607,7 @@ void read_wind(ModelState& s, Lines& in, std::ostream& console) {
     in.next(LineKind::series, "the wind series point", k, s.NWIND + 1);
     s.TWIND[k] = in.real(1, TIME_DECIMALS, "TWIND", k);
     s.W10IN[k] = in.real(2, VALUE_DECIMALS, "W10IN", k);
+    check_magnitude(in, s.W10IN[k], MAX_WIND_SPEED, "m/s");
     s.WDIRIN[k] = in.real(3, VALUE_DECIMALS, "WDIRIN", k);
   }
   if (s.TWIND[1] != 0.0) {
@@ -576,6 +649,7 @@ void read_landward_level(ModelState& s, Lines& in) {
     in.next(LineKind::series, "the landward water level series point", k, s.NSWLSL + 1);
     s.TSWLSL[k] = in.real(1, TIME_DECIMALS, "TSWLSL", k);
     s.SWLSIN[k] = in.real(2, VALUE_DECIMALS, "SWLSIN", k);
+    check_elevation(in, s.SWLSIN[k]);
   }
   if (s.TSWLSL[1] != 0.0) {
     STOP("\nData input is stopped because the start time of         landward SWL is NOT ZERO\n\n");
@@ -631,9 +705,12 @@ void READIN(ModelState& s, std::istream& stream, std::ostream& odoc, std::ostrea
   Lines in(stream, name, warnings, record);
   read_comments(s, in, odoc);
   read_options(s, in);
-  read_grid_and_breaking(s, in);
+  const ImpliedDX dx = read_grid_and_breaking(s, in);
   if (s.IPROFL == 1) read_sediment(s, in);
-  if (s.IOVER == 1) s.RWH = read_value(in, "RWH");
+  if (s.IOVER == 1) {
+    s.RWH = read_value(in, "RWH");
+    check_magnitude(in, s.RWH, MAX_RUNUP_WIRE, "m");
+  }
   if (s.IPRM == 1) {
     in.next(LineKind::value, "the stone line NP, DN50");
     s.NP = in.real(1, VALUE_DECIMALS, "NP");
@@ -645,6 +722,7 @@ void READIN(ModelState& s, std::istream& stream, std::ostream& odoc, std::ostrea
   read_waves_and_water_level(s, in);
   make_first_record_current(s);
   read_bottom(s, in);
+  warn_implied_dx(s, in, dx);
   read_wind(s, in, console);
   read_landward_level(s, in);
   read_alongshore_gradient(s, in);

@@ -47,11 +47,20 @@ void header(BlockWriter& out, int count, double TOUT) {
   out.end_line();
 }
 
-void setup_line(const ModelState& s, BlockWriter& out, int j, double eta) {
+// One node line: x, mean water level eta = surface + H, mean depth H and
+// SIGMA. A negative mean depth (landward of a water body's level, where the
+// bottom rises above it) is written as 0, with the level on the bottom, and
+// counted in the run's warnings.
+void setup_line(ModelState& s, BlockWriter& out, int j, double surface) {
+  double h = s.H[j];
+  if (h < 0.0) {
+    h = 0.0;
+    s.SUMMARY.WARN.NHNEG += 1;
+  }
   std::string& line = out.text();
   append_F(line, s.XB[j], NODE_W, NODE_D);
-  append_F(line, eta, NODE_W, NODE_D);
-  append_F(line, s.H[j], NODE_W, NODE_D);
+  append_F(line, surface + h, NODE_W, NODE_D);
+  append_F(line, h, NODE_W, NODE_D);
   append_F(line, s.SIGMA[j], NODE_W, NODE_D);
   out.end_line();
 }
@@ -90,7 +99,7 @@ void write_profile_files(ModelState& s, std::ostream& OBPROF, std::ostream& OSET
   SMOOTH_IN_PLACE(s, NSET, s.VSUSP);
   if (s.ILWALL > 0) s.ZB[s.JMAX] = std::max(s.ZB[s.JMAX], s.ZP[s.JMAX]);
 
-  for (int j = 1; j <= s.JR; ++j) setup_line(s, setup, j, s.ZB[j] + s.H[j]);
+  for (int j = 1; j <= s.JR; ++j) setup_line(s, setup, j, s.ZB[j]);
   if (s.IOVER != 1) return;
 
   // Ponded runnel nodes show the ponded water level and count as wet.
@@ -98,9 +107,9 @@ void write_profile_files(ModelState& s, std::ostream& OBPROF, std::ostream& OSET
   for (int j = s.JR + 1; j <= NSET; ++j) {
     if (ponded && s.JXW <= j && j <= s.JX2) {
       s.PWET[j] = 1.0;
-      setup_line(s, setup, j, s.ZW + s.H[j]);
+      setup_line(s, setup, j, s.ZW);
     } else {
-      setup_line(s, setup, j, s.ZB[j] + s.H[j]);
+      setup_line(s, setup, j, s.ZB[j]);
     }
   }
 }

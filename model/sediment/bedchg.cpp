@@ -3,14 +3,26 @@
 // profile and the hard-bottom limit.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "model/sediment/node_array.h"
 #include "model/sediment/sediment.h"
+#include "model/state/stop.h"
 
 namespace {
 
 constexpr double CMAX_MIN = 0.001;   // smallest bed celerity of the time step limit (m/s)
 constexpr double FLAT_RATIO = 0.1;   // elevation differences up to this times DX count as flat
+constexpr double SAND_SLOPE = 1.0;   // steepest sand slope a step may leave (1:1)
+constexpr int GRID_END_NODES = 5;    // nodes from JMAX counted as the grid's end, at least
+
+// A value as the messages print it (six significant digits).
+std::string number(double v) {
+  char t[32];
+  std::snprintf(t, sizeof t, "%.6g", v);
+  return t;
+}
 
 // Change of the transport rate over the change of bottom elevation; zero where
 // the bottom is flat over the difference.
@@ -92,4 +104,32 @@ void BEDCHG(ModelState& s, int IREC, int& LAST) {
     for (int j = 1; j <= JMAX; ++j)
       if (s.DZB[j] + s.HPERM[j] < 0.0) s.DZB[j] = -s.HPERM[j];
   }
+}
+
+void SAND_SLOPE_CHECK(const ModelState& s, int IREC) {
+  if (s.IPRM == 1) return;
+  const bool hard = s.ISEDAV == 1;
+  // near the ends the change has no transport gradient of its own (DZDT = 0
+  // at nodes 1 and JMAX) and a shrinking smoothing window: only intervals
+  // whose nodes are smoothed over the full window are judged (a runaway
+  // there is caught by the bottom bounds, with its cause at the grid's end)
+  const int edge = std::max(1, s.NSMOOTH);
+  for (int j = 1 + edge; j + 1 <= s.JMAX - edge; ++j) {
+    const double z0 = s.ZB[j] + s.DZB[j];
+    const double z1 = s.ZB[j + 1] + s.DZB[j + 1];
+    const double slope = (z1 - z0) / s.DX;
+    if (!(std::fabs(slope) > SAND_SLOPE)) continue;
+    if (!(std::fabs(slope) > std::fabs((s.ZB[j + 1] - s.ZB[j]) / s.DX))) continue;  // not made steeper
+    if (hard && !(z0 > s.ZP[j] && z1 > s.ZP[j + 1])) continue;                      // a hard face, not sand
+    STOP("BEDCHG: the sand slope between nodes " + std::to_string(j) + " and " + std::to_string(j + 1) +
+         " in record " + std::to_string(IREC) + " (time " + number(s.TIME + s.DTSTEP) + " s) would be " +
+         number(slope) + ", steeper than 1:1: the profile change saws the sand bed into steps\n");
+  }
+}
+
+std::string GRID_END_IN_SWASH(const ModelState& s, int J) {
+  const int wet_end = s.IOVER == 1 ? s.JDRY : s.JR;
+  if (wet_end < s.JMAX || J <= s.JMAX - std::max(GRID_END_NODES, s.NSMOOTH)) return "";
+  return "; the wet zone reaches the landward end of the grid (JMAX = " + std::to_string(s.JMAX) +
+         "), so the grid ends inside the swash: extend the profile landward";
 }

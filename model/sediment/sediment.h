@@ -1,6 +1,8 @@
 // Sand transport rates and profile change of one time step.
 #pragma once
 
+#include <string>
+
 #include "model/state/erfcc.h"
 #include "model/state/model_state.h"
 
@@ -20,3 +22,19 @@ void SEDRATE(ModelState& s);
 // Bottom change DZB and time step DTSTEP from QTOTXS; LAST = 1 when the step
 // ends the record, else LAST is left as it is. ZB is not changed.
 void BEDCHG(ModelState& s, int IREC, int& LAST);
+
+// Ends the run when the bottom change of the step (DZB, from BEDCHG) leaves a
+// sand slope steeper than 1:1 between neighbouring nodes that it has made
+// steeper: sand does not stand at such a slope, and the changes that follow
+// saw the bed into steps. Only intervals at least NSMOOTH nodes from either
+// end are judged, where the change is smoothed over its full window. Sand lies above the hard bottom (ISEDAV=1) where
+// the new bottom is above it at both nodes, and everywhere without one; a
+// stone layer (IPRM=1) is not checked. Names the record, the time at the end
+// of the step, the node and the slope.
+void SAND_SLOPE_CHECK(const ModelState& s, int IREC);
+
+// Why the bottom at node J ran away when the grid ends inside the swash: the
+// node lies within the smoothing window of the landward end and the wet zone
+// (JR without, JDRY with overtopping) reaches JMAX. The clause to add to the
+// runaway message, or "" otherwise.
+std::string GRID_END_IN_SWASH(const ModelState& s, int J);

@@ -88,6 +88,10 @@ void summarise(ModelState& s) {
   }
 }
 
+// Waves reach the landward water body: the wet and dry zone ends at the node
+// before it and the body lies below the landward level.
+bool transmits(const ModelState& s) { return s.IWTRAN == 1 && s.JDRY == s.JSL - 1 && s.NOLSWL == 0; }
+
 void write_sections(const ModelState& s, int IREC, int ITEQO, std::ostream& out) {
   const double QP = s.QP;
   std::string t;
@@ -113,7 +117,7 @@ void write_sections(const ModelState& s, int IREC, int ITEQO, std::ostream& out)
   t += "\n";
 
   if (s.IWTRAN == 1) {
-    if (s.JDRY == s.JSL - 1 && s.NOLSWL == 0) {
+    if (transmits(s)) {
       t += "WAVE TRANSMISSION DUE TO OVERTOPPING\n";
       t += "Starting node for wave transmission          JSL=  " + I(s.JSL, 6) + "\n";
       t += "X-coordinate (m) at node JSL                  XB=  " + F(s.XB[s.JSL], 13, 6) + "\n";
@@ -157,5 +161,16 @@ void OVERTOP(ModelState& s, int IREC, int ITEQO, int& flag, int mode, std::ostre
     return;
   }
   summarise(s);
-  if (odoc != nullptr) write_sections(s, IREC, ITEQO, *odoc);
+  if (odoc == nullptr) return;
+  write_sections(s, IREC, ITEQO, *odoc);
+  // a transmission coefficient above 1 is written as computed and counted
+  // among the run's warnings, once per output time
+  if (transmits(s)) {
+    const double KT = s.SIGMA[s.JMAX] / s.SIGMA[1];
+    if (KT > 1.0) {
+      RunWarnings& w = s.SUMMARY.WARN;
+      w.NKTHIGH += 1;
+      w.KTMAX = w.NKTHIGH == 1 ? KT : std::max(w.KTMAX, KT);
+    }
+  }
 }

@@ -31,7 +31,7 @@ constexpr double THIN_FLOW = 0.001;     // depth and deficit limit of the fallin
 constexpr double SEEP_FLOOR = 1e-5;     // seepage flux too small to take up the excess flux
 constexpr double ZONE_LENGTH = 1000.0;  // longest zone, in units of H1
 constexpr double STRUCTURE_SEEP = 0.2;  // coefficient of seepage through the structure
-constexpr double RUNAWAY_DEPTH = 10.0;  // deepest rising-bottom depth, in units of H1
+constexpr double RUNAWAY_DEPTH = 2.0;   // deepest rising-bottom depth, in units of H1
 
 // The complementary error function rounded to single precision, as the zone's
 // friction shape carries it.
@@ -59,6 +59,7 @@ struct March {
   Limb limb = Limb::none;    // relation that solved the last node
   // rising segment from node js
   double hs = 0.0, zs = 0.0, LAM = 0.0;
+  bool runaway = false;      // the zone ended where the rising-bottom depth ran away
   // crest of the falling limb
   int jc = 0;
   double qc = 0.0, pc = 0.0, hc = 0.0, a1 = 0.0, a2 = 0.0;
@@ -173,6 +174,16 @@ double layer_term(March& m, int j, bool rising) {
     } else {
       s.QSEEP[k] = q;
     }
+    // the layer carries at most its thickness times the seepage velocity of
+    // a unit hydraulic gradient; without the limit the excess flux of a
+    // swash too thin to carry QO goes into the layer whatever it can hold,
+    // and the iteration on QO keeps any rate it is given
+    const double most = s.HPERM[k] * s.WPM;
+    if (std::fabs(s.QSEEP[k]) > most) {
+      const double f = most / std::fabs(s.QSEEP[k]);
+      u = u * f;
+      s.QSEEP[k] = s.QSEEP[k] * f;
+    }
     s.USEEPWD[k] = u;
     carry(m, s.QO - s.QSEEP[k]);
     const double t = layer_factor(s, j) * 0.5 * s.WPM * s.DX * (s.PWET[j] + s.PWET[k]) /
@@ -206,9 +217,14 @@ bool solve_rising(March& m, int j) {
   if (den <= 0.0) return false;
   for (int it = 1; it <= NODE_ITERATIONS; ++it) {
     s.HWD[k] = m.hs * std::pow(m.LAM / den, expo);
-    // a denominator close to zero lets the depth grow without bound: far
-    // above the depth at the zone's start the relation no longer holds
-    if (!std::isfinite(s.HWD[k]) || s.HWD[k] > RUNAWAY_DEPTH * s.H1) return false;
+    // a denominator close to zero lets the depth grow without bound: above
+    // twice the depth at the zone's start the relation no longer holds (the
+    // friction of a strong return flow over a rough, level or gently rising
+    // bottom; ordinary growth over level crests stays below 1.7*H1)
+    if (!std::isfinite(s.HWD[k]) || s.HWD[k] > RUNAWAY_DEPTH * s.H1) {
+      m.runaway = true;
+      return false;
+    }
     const double r = s.H1 / s.HWD[k];
     const double beta = (1.0 + m.PHI) * std::pow(r, m.B) - m.PHI * (r * r * r);
     s.PWET[k] = beta >= 1.0 ? std::min(s.PWET[j], 1.0 / beta) : s.PWET[j];
@@ -351,10 +367,18 @@ void march(March& m, int X) {
 // Overtopping and overflow rate QOTF and seepage rate QP at the crest, the
 // ponding rates, and the seepage through the structure when nothing
 // overtops. An empty zone (no zone values at all) reads the wet-zone depth.
-void crest_rates(ModelState& s, bool empty, double& QP) {
+// A zone that left its start node and ended seaward of the crest because its
+// depth ran away did not run dry there: the flux its last node carries goes
+// on landward, so that the next pass starts from a rate at which the relation
+// holds instead of settling on no overtopping (the first pass, with QO = 0,
+// runs away on any rough, level or gently rising bottom). A zone that runs
+// away at its start node has no extent and passes nothing.
+void crest_rates(ModelState& s, bool empty, double& QP, bool runaway) {
   double QOTF = 0.0;
   QP = 0.0;
-  if (s.JDRY >= s.JCREST) {
+  if (runaway && s.JWD < s.JDRY && s.JDRY < s.JCREST) {
+    QOTF = capacity(s, s.JDRY);
+  } else if (s.JDRY >= s.JCREST) {
     // a crest seaward of the zone (submerged) is read at the zone's start
     const int Jc = s.JWD == s.JMAX ? s.JMAX : std::max(s.JCREST, s.JWD);
     const double h = empty ? s.H[Jc] : s.HWD[Jc];
@@ -429,7 +453,7 @@ void WETDRY(ModelState& s, int IREC, int ITEQO, double& QP) {
   }
   if (s.NOZONE == 1) {
     s.JDRY = s.JR;
-    crest_rates(s, true, QP);
+    crest_rates(s, true, QP, false);
     return;
   }
   if (ITEQO <= 2) s.H1 = s.H[s.JWD];
@@ -469,5 +493,5 @@ void WETDRY(ModelState& s, int IREC, int ITEQO, double& QP) {
   } else {
     march(m, X);
   }
-  crest_rates(s, false, QP);
+  crest_rates(s, false, QP, m.runaway);
 }

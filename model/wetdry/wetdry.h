@@ -22,5 +22,7 @@ bool falling_ratio(double G, double a2, double& S);
 // flag is 0 when converged, 1 when another pass is needed; the seepage rate is
 // kept in s.QP. mode 1 (writing): runup statistics, overtopping probability
 // and exceedance values, and the overtopping, runup, transmission and
-// ponding sections written to odoc (nothing is written when odoc is null).
+// ponding sections written to odoc (nothing is written when odoc is null);
+// with odoc, a transmission coefficient above 1 is counted in
+// s.SUMMARY.WARN (NKTHIGH, KTMAX).
 void OVERTOP(ModelState& s, int IREC, int ITEQO, int& flag, int mode, std::ostream* odoc);

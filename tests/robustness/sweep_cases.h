@@ -222,9 +222,14 @@ inline Case make_case(std::uint64_t seed) {
 
 // Families of cases at the edges of the relations, where runs once ran away
 // or stopped naming the wrong cause: crests under water, very rough gently
-// rising beaches with a low wall, steep oblique storms on dunes, and
-// ridge-and-runnel profiles with ponding.
-enum class Family { submerged, rough_rising, oblique_dune, ponded_ridge };
+// rising beaches with a low wall, steep oblique storms on dunes,
+// ridge-and-runnel profiles with ponding, rough reef flats and seawalls with a
+// level crest, thick permeable crests of coarse stone, and light sand on
+// steep fore-reefs. Seeds 1..160 take the first four families in turn, later
+// seeds the last three.
+enum class Family { submerged, rough_rising, oblique_dune, ponded_ridge, rough_level_crest, thick_permeable, steep_light_sand };
+
+inline constexpr int FIRST_FAMILIES_CASES = 160;
 
 inline const char* family_name(Family f) {
   switch (f) {
@@ -232,6 +237,9 @@ inline const char* family_name(Family f) {
     case Family::rough_rising: return "rough rising beach";
     case Family::oblique_dune: return "oblique storm on a dune";
     case Family::ponded_ridge: return "ponded ridge";
+    case Family::rough_level_crest: return "rough level crest";
+    case Family::thick_permeable: return "thick permeable crest";
+    case Family::steep_light_sand: return "steep light-sediment slope";
   }
   return "?";
 }
@@ -239,12 +247,15 @@ inline const char* family_name(Family f) {
 struct FamilyCase {
   Family family;
   infile_test::Infile f;
+  double hrms = 0.0;   // incident rms wave height (m)
+  double swl = 0.0;    // still water level (m)
+  double layer = 0.0;  // thickness of the permeable layer (m), thick permeable crests
 };
 
 inline FamilyCase make_family_case(std::uint64_t seed) {
   Random r(seed ^ 0x5EEDFA11ull);
   FamilyCase c;
-  c.family = static_cast<Family>(seed % 4);
+  c.family = seed <= FIRST_FAMILIES_CASES ? static_cast<Family>(seed % 4) : static_cast<Family>(4 + seed % 3);
   infile_test::Infile& f = c.f;
   f.comments = {std::string("edge family case ") + std::to_string(seed) + ": " + family_name(c.family)};
   f.IOVER = 1;
@@ -328,12 +339,75 @@ inline FamilyCase make_family_case(std::uint64_t seed) {
       f.levels = {{0, s0}, {duration, s0}};
       break;
     }
+    case Family::rough_level_crest: {
+      // a reef flat or the toe of a seawall, very rough, rising to a level
+      // crest a little above the water, and a back slope
+      const double fr = r.chance(0.5) ? 0.136 : r.value(0.05, 0.136);
+      const double flat = swl - r.value(0.3, 2.0), crest = swl + r.value(0.3, 3.0);
+      const double rise = r.value(5.0, 40.0), width = r.value(5.0, 30.0);
+      hrms = r.value(0.3, 2.0);
+      tp = r.value(6.0, 14.0);
+      f.DX = 0.5;
+      f.IPROFL = 0;
+      point(0, -12, 0);
+      point(40, flat, 0.01);
+      point(240, flat + 0.2, fr);
+      point(240 + rise, crest, fr);
+      point(240 + rise + width, crest, fr);
+      point(250 + rise + width, crest - 1.5, fr);
+      point(270 + rise + width, crest - 1.6, fr);
+      break;
+    }
+    case Family::thick_permeable: {
+      // a breakwater of coarse stone, 1 to 4 m of layer over its core, crest
+      // well above the water; storm waves
+      c.layer = r.value(1.0, 4.0);
+      f.IPRM = 1;
+      f.NP = r.value(0.35, 0.45);
+      f.DN50 = r.value(0.2, 0.8);
+      f.DX = 0.5;
+      hrms = r.value(1.0, 3.5);
+      tp = r.value(6.0, 16.0);
+      const double crest = swl + r.value(1.5, 4.5), slope = r.value(0.4, 1.0), width = r.value(3.0, 20.0);
+      const double x1 = 60 + (crest + 6) / slope;
+      point(0, -8, 0);
+      point(40, -6, 0.01);
+      point(60, -6, 0.05);
+      point(x1, crest, 0.05);
+      point(x1 + width, crest, 0.05);
+      point(x1 + width + (crest + 6) * 1.5, -6, 0.05);
+      point(x1 + width + (crest + 6) * 1.5 + 20, -6, 0.05);
+      break;
+    }
+    case Family::steep_light_sand: {
+      // light sand on a steep fore-reef rising from deep water to a reef flat
+      // and a beach, with profile change
+      f.IPROFL = 1;
+      f.IOVER = r.chance(0.5) ? 1 : 0;
+      f.D50 = r.value(0.1, 0.3);
+      f.Wf = r.value(0.005, 0.03);
+      f.Sg = r.chance(0.5) ? r.value(1.3, 2.0) : 2.65;
+      f.DX = r.chance(0.5) ? 0.5 : 1.0;
+      hrms = r.value(0.5, 2.5);
+      tp = r.value(6.0, 14.0);
+      const double fore = r.value(0.2, 0.8), flat = swl - r.value(0.3, 2.0);
+      const double x1 = (flat + 12) / fore;
+      point(0, -12, 0);
+      point(x1, flat, 0.01);
+      point(x1 + 60, flat + 0.3, 0.01);
+      point(x1 + 80, swl + 2.0, 0.01);
+      point(x1 + 100, swl + 2.1, 0.01);
+      break;
+    }
   }
   f.waves = {{0, tp, hrms, angle}, {duration, tp, hrms, angle}};
   if (c.family != Family::ponded_ridge) f.levels = {{0, swl}, {duration, swl}};
   f.hard.clear();
+  const double layer = c.family == Family::thick_permeable ? c.layer : 1.0;
   for (std::size_t j = 1; j < f.bottom.size(); ++j)
-    f.hard.push_back({f.bottom[j][0], std::round((f.bottom[j][1] - 1.0) * 1e4) / 1e4});
+    f.hard.push_back({f.bottom[j][0], std::round((f.bottom[j][1] - layer) * 1e4) / 1e4});
+  c.hrms = hrms;
+  c.swl = swl;
   return c;
 }
 

@@ -19,6 +19,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/robustness/sweep_cases.h"
 
@@ -70,10 +71,12 @@ struct Outcome {
   int status = -1;       // exit status, or -1 after a signal
   std::string console;   // what the program printed
   std::string fault;     // why the case failed, "" when it passed
+  std::string odoc;      // the report, when asked for
 };
 
 // Runs one case; `label` names it in a failure.
-Outcome run_case(const std::string& tag, int seed, const std::string& text, const char* label, int timeout) {
+Outcome run_case(const std::string& tag, int seed, const std::string& text, const char* label, int timeout,
+                 bool keep_report = false) {
   const fs::path dir = fs::temp_directory_path() /
                        ("vorlax_sweep_" + tag + std::to_string(::getpid()) + "_" + std::to_string(seed));
   fs::remove_all(dir);
@@ -87,6 +90,7 @@ Outcome run_case(const std::string& tag, int seed, const std::string& text, cons
   Outcome o;
   o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   o.console = slurp(dir / "console");
+  if (keep_report) o.odoc = slurp(dir / "ODOC");
   if (o.status == 0) {
     for (const char* file : {"ODOC", "OBPROF", "OSETUP"}) {
       const std::string bad = non_finite_line(slurp(dir / file));
@@ -156,17 +160,59 @@ INSTANTIATE_TEST_SUITE_P(Batches, Sweep, ::testing::Range(0, CASES / BATCH),
 
 // The edge families: every case completes with finite files or stops with a
 // message that names its cause. A non-finite value met by the hydrodynamics
-// is a symptom, not a cause: such a stop fails the case.
-constexpr int FAMILY_CASES = 160;
+// is a symptom, not a cause: such a stop fails the case. A completed case of
+// the later families must also be plausible: on a rough level crest the 2 %
+// runup stays within a few wave heights of the water and a runup above the
+// crest overtops it; through a thick permeable crest the seepage rate stays
+// within what the layer carries.
+constexpr int FAMILY_CASES = sweep::FIRST_FAMILIES_CASES + 120;
+constexpr double RUNUP_HEIGHTS = 6.0;  // largest R2P - SWL of a rough level crest, in Hrms
+
+// The numbers after "=" on every ODOC line that holds `key`.
+std::vector<double> values_of(const std::string& odoc, const std::string& key) {
+  std::vector<double> v;
+  std::istringstream in(odoc);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.find(key) != std::string::npos) v.push_back(std::strtod(line.substr(line.rfind('=') + 1).c_str(), nullptr));
+  return v;
+}
+
+// Why a completed case of `c` is not plausible, or "".
+std::string implausible(const sweep::FamilyCase& c, const std::string& odoc) {
+  if (c.family == sweep::Family::rough_level_crest) {
+    const auto r2p = values_of(odoc, "R2P=");
+    const auto qo = values_of(odoc, "Total rate (QOTF+QP)");
+    const auto crest = values_of(odoc, "RCREST=");
+    for (std::size_t i = 0; i < r2p.size() && i < qo.size() && i < crest.size(); ++i) {
+      if (r2p[i] - c.swl > RUNUP_HEIGHTS * c.hrms)
+        return "R2P " + std::to_string(r2p[i]) + " m is more than 6 Hrms above the water";
+      if (r2p[i] > crest[i] && !(qo[i] > 0.0))
+        return "R2P " + std::to_string(r2p[i]) + " m above the crest and no overtopping";
+    }
+  }
+  if (c.family == sweep::Family::thick_permeable) {
+    const auto wpm = values_of(odoc, "Maximum seepage velocity (m/s)      WPM=");
+    if (wpm.empty()) return "no WPM in the report";
+    const double most = (c.layer + c.hrms) * (wpm[0] + 5e-6);  // a layer grown by the largest deposit
+    for (double qp : values_of(odoc, "Seepage rate(m*m/s) at JCREST"))
+      if (qp > most) return "QP " + std::to_string(qp) + " m*m/s beyond the layer's " + std::to_string(most);
+  }
+  return "";
+}
 
 class EdgeFamilies : public ::testing::TestWithParam<int> {};
 
 TEST_P(EdgeFamilies, CompleteFiniteOrStopNamingTheCause) {
   run_batch(GetParam(), false, [](int seed, int timeout) {
     const sweep::FamilyCase c = sweep::make_family_case(static_cast<std::uint64_t>(seed));
-    Outcome o = run_case("edge_", seed, c.f.text(), sweep::family_name(c.family), timeout);
+    Outcome o = run_case("edge_", seed, c.f.text(), sweep::family_name(c.family), timeout, true);
     if (o.fault.empty() && o.console.find("non-finite") != std::string::npos)
       o.fault = std::string("stopped on a symptom (") + sweep::family_name(c.family) + ")";
+    if (o.fault.empty() && o.status == 0) {
+      const std::string why = implausible(c, o.odoc);
+      if (!why.empty()) o.fault = why + " (" + sweep::family_name(c.family) + ")";
+    }
     return o;
   });
 }

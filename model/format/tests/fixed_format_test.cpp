@@ -40,8 +40,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"negative_rounds_to_zero", -0.0001, 6, 3, "-0.000"},
                       FieldCase{"zero", 0.0, 6, 3, " 0.000"},
                       FieldCase{"carry_into_integer", 9.9996, 8, 3, "  10.000"},
-                      FieldCase{"half_away_from_zero", 0.125, 5, 2, " 0.13"},
-                      FieldCase{"negative_half_away", -2.5, 4, 0, " -3."},
+                      FieldCase{"exact_half_to_even_down", 0.125, 5, 2, " 0.12"},
+                      FieldCase{"exact_half_to_even_up", 0.375, 5, 2, " 0.38"},
+                      FieldCase{"negative_half_to_even", -2.5, 4, 0, " -2."},
+                      FieldCase{"negative_half_to_even_up", -3.5, 4, 0, " -4."},
+                      FieldCase{"input_tie_F_4", 2.15625, 6, 4, "2.1562"},
+                      FieldCase{"input_tie_F_3", 629.3125, 7, 3, "629.312"},
+                      FieldCase{"large_tie_fast_path", 4611686018427387.5, 20, 0, "   4611686018427388."},
+                      // 2**46 + 1/64: ten to the fifth times it passes 2**62
+                      FieldCase{"large_tie_printed_path", 70368744177664.015625, 22, 5, "  70368744177664.01562"},
+                      FieldCase{"large_odd_tie_printed_path", 70368744177664.046875, 22, 5, "  70368744177664.04688"},
                       FieldCase{"below_half", 0.1249999, 5, 2, " 0.12"},
                       FieldCase{"binary_not_half", 2.675, 6, 2, "  2.67"},
                       FieldCase{"overflow", 123.4, 3, 1, "***"},
@@ -52,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"F13_6", -4.0, 13, 6, "    -4.000000"},
                       FieldCase{"huge", 1e20, 17, 9, "*****************"},
                       FieldCase{"nan", std::nan(""), 6, 2, "   NaN"},
-                      FieldCase{"tie_at_last_decimal", 0.0009765625, 17, 9, "      0.000976563"},
-                      FieldCase{"negative_tie_at_last_decimal", -0.0009765625, 17, 9, "     -0.000976563"},
+                      FieldCase{"tie_at_last_decimal", 0.0009765625, 17, 9, "      0.000976562"},
+                      FieldCase{"negative_tie_at_last_decimal", -0.0009765625, 17, 9, "     -0.000976562"},
                       FieldCase{"just_below_tie", 0.9999999995, 17, 9, "      0.999999999"},
                       FieldCase{"just_above_tie_carries", 0.99999999950000007, 17, 9, "      1.000000000"},
                       FieldCase{"negative_last_digit", -1.0000000015, 17, 9, "     -1.000000001"},
@@ -63,21 +71,26 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"overflows_F17_9", 12345678.5, 17, 9, "*****************"},
                       FieldCase{"beyond_52_bits_scaled", 4503599.62737, 17, 9, "4503599.627370000"},
                       FieldCase{"many_decimals", 0.1, 25, 20, "   0.10000000000000000555"},
-                      FieldCase{"no_decimals_half", 2.5, 3, 0, " 3."},
-                      FieldCase{"no_decimals_no_room_for_0", 0.5, 2, 0, "1."},
+                      FieldCase{"no_decimals_half", 2.5, 3, 0, " 2."},
+                      FieldCase{"no_decimals_half_odd", 1.5, 3, 0, " 2."},
+                      FieldCase{"no_decimals_half_to_zero", 0.5, 2, 0, "0."},
                       FieldCase{"no_decimals_zero", 0.3, 2, 0, "0."},
                       FieldCase{"no_decimals_zero_no_room", 0.3, 1, 0, "*"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // Reference: round the full decimal expansion of |v| (every double's ends
-// within 1100 decimals) half away from zero; w is wide enough for any value.
+// within 1100 decimals) to nearest, an exact half to the even digit; w is
+// wide enough for any value.
 std::string exact_F(double v, int d) {
   std::vector<char> buf(1500);
   std::snprintf(buf.data(), buf.size(), "%.1100f", std::fabs(v));
   const std::string all(buf.data());
   const std::size_t dot = all.find('.');
   std::string digits = all.substr(0, dot) + all.substr(dot + 1, static_cast<std::size_t>(d));
-  if (all[dot + 1 + static_cast<std::size_t>(d)] >= '5') {
+  const std::string rest = all.substr(dot + 1 + static_cast<std::size_t>(d));
+  const bool half = rest[0] == '5' && rest.find_first_not_of('0', 1) == std::string::npos;
+  const bool odd = (digits.back() - '0') % 2 == 1;
+  if (rest[0] > '5' || (rest[0] == '5' && (!half || odd))) {
     std::size_t i = digits.size();
     while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
     if (i == 0) digits.insert(digits.begin(), '1');
@@ -151,6 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"E14_5", 1.234567e-5, 14, 5, "   0.12346E-04"},
                       FieldCase{"no_room_for_0", -85.0, 10, 4, "-.8500E+02"},
                       FieldCase{"three_digit_exponent", 1.5e-120, 11, 4, " 0.1500-119"},
+                      FieldCase{"exact_half_to_even", 0.125, 11, 2, "   0.12E+00"},
+                      FieldCase{"exact_half_to_even_up", 0.375, 11, 2, "   0.38E+00"},
+                      FieldCase{"input_tie_E", 2.15625, 12, 5, " 0.21562E+01"},
+                      FieldCase{"above_tie_E", 2.1562500001, 12, 5, " 0.21563E+01"},
                       FieldCase{"overflow", 1.0, 6, 4, "******"}),
     [](const auto& p) { return std::string(p.param.name); });
 

@@ -217,4 +217,18 @@ TEST_F(WaveLinearTest, OpposingCurrentNegativeRootEndsTheEnergyFlux) {
   EXPECT_LT(s.FEF, 0.0);
 }
 
+// A return current of 2.68 m2/s against 13.9 s waves in 1.12 m of water,
+// from a long wave's wave number at the node before: the Doppler-shifted
+// relation has no root, and the stop says that the current blocks the waves.
+TEST_F(WaveLinearTest, CurrentThatBlocksTheWavesIsNamed) {
+  auto& s = *s_;
+  set_waves(s, 13.874674316333557, 1.0);
+  s.IREC = 1;
+  s.IWCI = 1;
+  s.WKNUM = 0.0053804640839649996;
+  EXPECT_EQ(stop_of([&] { WAVE_LINEAR(s, 711, 1.1193305588785774, -2.6788151513498963); }),
+            "WAVE_LINEAR: no wave number: the current blocks the waves (wave and current interaction, IWCI = 1; "
+            "current flux UC = -2.67882 m2/s in 1.11933 m of water) at node 711 in record 1\n");
+}
+
 }  // namespace

@@ -108,6 +108,115 @@ INSTANTIATE_TEST_SUITE_P(
                     "hard-bottom point 2 of 2)"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Physical bounds, with the field's name: values no case of the model can
+// have, written as a hostile file would (line `line` replaced when `text`
+// is set, for values the test file's four decimals cannot write).
+struct BoundCase {
+  const char* name;
+  Infile f;
+  int line;
+  const char* text;
+  const char* want;
+};
+class PhysicalBound : public ::testing::TestWithParam<BoundCase> {};
+TEST_P(PhysicalBound, IsAnInputErrorNamingTheField) {
+  const auto& c = GetParam();
+  std::string text = c.f.text();
+  if (c.line > 0) text = infile_test::replace_line(text, c.line, c.text);
+  StatePtr s = new_state();
+  EXPECT_EQ(input_error(*s, text), c.want);
+}
+
+Infile joint() {
+  Infile f;
+  f.IJOINT = 1;
+  return f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, PhysicalBound,
+    ::testing::Values(
+        BoundCase{"level_huge", Infile{}, 18, "        0.0      1e308",
+                  "infile: line 18, columns 12-22: \"1e308\" is beyond +-10000 m (SWLIN in the water level series "
+                  "point 1 of 2)"},
+        BoundCase{"table_level_minus_huge", joint(), 15,
+                  "     3600.0     8.0000     1.0000     0.0100     -1e308     0.0000",
+                  "infile: line 15, columns 45-55: \"-1e308\" is beyond +-10000 m (SWLBC in the wave and water "
+                  "level line 1 of 2)"},
+        BoundCase{"table_setup_huge", joint(), 15, "     3600.0     8.0000     1.0000      1e308     0.5000     0.0000",
+                  "infile: line 15, columns 34-44: \"1e308\" is beyond +-10000 m (WSETBC in the wave and water "
+                  "level line 1 of 2)"},
+        BoundCase{"landward_level", with([](Infile& f) {
+                    f.IOVER = f.IWTRAN = f.ILSWL = 1; f.landward[1][1] = 10000.5;
+                  }), 0, "",
+                  "infile: line 29, columns 12-22: \"10000.5000\" is beyond +-10000 m (SWLSIN in the landward "
+                  "water level series point 2 of 2)"},
+        BoundCase{"period_huge", Infile{}, 16, "     3600.0      1e308     1.2000     0.0000",
+                  "infile: line 16, columns 12-22: \"1e308\" is above 100 s (TPIN in the wave series point 2 of 3)"},
+        BoundCase{"period_denormal", Infile{}, 16, "     3600.0  4.9e-324     1.2000     0.0000",
+                  "infile: line 16, columns 12-22: \"4.9e-324\" is too small to be held as a normal number (a "
+                  "denormal) (TPIN in the wave series point 2 of 3)"},
+        BoundCase{"period_below_0_1_s", with([](Infile& f) { f.IJOINT = 1; f.joint[0][1] = 0.05; }), 0, "",
+                  "infile: line 15, columns 12-22: \"0.0500\" is below 0.1 s (TPBC in the wave and water level "
+                  "line 1 of 2)"},
+        BoundCase{"period_above_100_s", with([](Infile& f) { f.IJOINT = 1; f.joint[1][1] = 100.5; }), 0, "",
+                  "infile: line 16, columns 12-22: \"100.5000\" is above 100 s (TPBC in the wave and water level "
+                  "line 2 of 2)"},
+        BoundCase{"wave_height", with([](Infile& f) { f.waves[2][2] = 100.01; }), 0, "",
+                  "infile: line 17, columns 23-33: \"100.0100\" is above 100 m (HRMSIN in the wave series point 3 "
+                  "of 3)"},
+        BoundCase{"wave_height_minus_huge", joint(), 16,
+                  "     7200.0     8.0000    -1e308     0.0200     0.8000     0.0000",
+                  "infile: line 16, columns 23-33: \"-1e308\" is below -100 m (HRMSBC in the wave and water level "
+                  "line 2 of 2)"},
+        BoundCase{"fall_velocity", with([](Infile& f) { f.IPROFL = 1; f.Wf = 10.5; }), 0, "",
+                  "infile: line 13, columns 12-22: \"10.5000\" is above 10 m/s (Wf in the sediment line D50, Wf, "
+                  "Sg)"},
+        BoundCase{"D50_above_2000_mm", with([](Infile& f) { f.IPROFL = 1; f.D50 = 2000.5; }), 0, "",
+                  "infile: line 13, columns 1-11: \"2000.5000\" is above 2000 mm (D50 in the sediment line D50, "
+                  "Wf, Sg)"},
+        BoundCase{"D50_denormal", with([](Infile& f) { f.IPROFL = 1; }), 13, "  4.9e-324     0.0400     2.6500",
+                  "infile: line 13, columns 1-11: \"4.9e-324\" is too small to be held as a normal number (a "
+                  "denormal) (D50 in the sediment line D50, Wf, Sg)"},
+        BoundCase{"wind_speed", with([](Infile& f) { f.IWND = 1; f.wind[0][1] = 100.5; }), 0, "",
+                  "infile: line 25, columns 12-22: \"100.5000\" is above 100 m/s (W10IN in the wind series point 1 "
+                  "of 2)"},
+        BoundCase{"friction", with([](Infile& f) { f.bottom[2][2] = 1.5; }), 0, "",
+                  "infile: line 23, columns 23-33: \"1.5000\" is above 1 (FBINP in the bottom point 3 of 3)"},
+        BoundCase{"friction_minus_huge", Infile{}, 22, "    50.0000     0.0000    -1e308",
+                  "infile: line 22, columns 23-33: \"-1e308\" is below -1 (FBINP in the bottom point 2 of 3)"},
+        BoundCase{"runup_wire", with([](Infile& f) { f.IOVER = 1; f.RWH = 10.5; }), 0, "",
+                  "infile: line 14, columns 1-11: \"10.5000\" is above 10 m (RWH)"},
+        BoundCase{"runup_wire_denormal", with([](Infile& f) { f.IOVER = 1; }), 14, "  4.9e-324",
+                  "infile: line 14, columns 1-11: \"4.9e-324\" is too small to be held as a normal number (a "
+                  "denormal) (RWH)"},
+        BoundCase{"spacing_denormal", Infile{}, 10, "  4.9e-324",
+                  "infile: line 10, columns 1-11: \"4.9e-324\" is too small to be held as a normal number (a "
+                  "denormal) (DX)"},
+        BoundCase{"repeated_bottom_x", with([](Infile& f) { f.bottom = {{0, -2, 0}, {50, 0, 0.002}, {50, 1, 0.002}, {100.3, 3, 0.003}}; }), 0, "",
+                  "infile: line 23, columns 1-11: \"50.0000\" is not landward of the point before it, at x = 50 m "
+                  "(XBINP in the bottom point 3 of 4)"},
+        BoundCase{"repeated_hard_bottom_x", with([](Infile& f) { f.IPRM = 1; f.hard = {{50, -1.5}, {50, -1}, {100.3, -1}}; }), 0, "",
+                  "infile: line 27, columns 1-11: \"50.0000\" is not landward of the point before it, at x = 50 m "
+                  "(XPINP in the hard-bottom point 3 of 4)"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// On the limits of the bounds the file is read.
+TEST(PhysicalBounds, ValuesOnTheLimitsPass) {
+  const Infile cases[] = {
+      with([](Infile& f) { f.IJOINT = 1; f.joint[0][1] = 0.1; f.joint[1][1] = 100.0; }),
+      with([](Infile& f) { f.waves[1][2] = 100.0; f.levels[1][1] = -10000.0; }),
+      with([](Infile& f) { f.IPROFL = 1; f.D50 = 2000.0; f.Wf = 10.0; }),
+      with([](Infile& f) { f.IWND = 1; f.wind[1][1] = 100.0; }),
+      with([](Infile& f) { f.bottom[1][2] = 1.0; f.bottom[2][2] = -1.0; }),
+      with([](Infile& f) { f.IOVER = 1; f.RWH = 10.0; }),
+  };
+  for (const auto& f : cases) {
+    StatePtr s = new_state();
+    EXPECT_EQ(infile_test::stop_message(*s, f.text()), "(no stop)") << f.text();
+  }
+}
+
 // Every option flag that is read is 0 or 1: a 2 is named on its own line.
 struct FlagCase {
   const char* flag;

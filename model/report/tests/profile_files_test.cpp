@@ -118,6 +118,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetupLength,
                                            NsetCase{"transmission_short_of_water_body", 1, 1, 8, 6}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Landward of a water body's level the bottom rises above it: a negative
+// mean depth is written as 0 (the level on the bottom) and counted among the
+// run's warnings, every time it is written; SIGMA is written as it is.
+TEST(ProfileFiles, NegativeDepthIsWrittenAsZeroAndCounted) {
+  auto s = small_state();
+  s->IOVER = 1;
+  s->IWTRAN = 1;
+  s->JSL = 7;
+  s->JDRY = 6;
+  s->H[7] = 0.2;
+  s->H[8] = -0.15;
+  s->SIGMA[8] = 0.05;
+  auto su = write(*s, 10.0).osetup;
+  ASSERT_EQ(su.size(), 9u);
+  EXPECT_DOUBLE_EQ(field(su[7], 2), 0.2);
+  EXPECT_EQ(su[8], "      7.000000000      1.500000000      0.000000000      0.050000000");
+  EXPECT_EQ(s->SUMMARY.WARN.NHNEG, 1);
+  EXPECT_DOUBLE_EQ(s->H[8], -0.15);  // the state keeps the computed depth
+  write(*s, 20.0);
+  EXPECT_EQ(s->SUMMARY.WARN.NHNEG, 2);
+}
+
 TEST(ProfileFiles, LandwardWallIsRaisedBetweenTheTwoFiles) {
   for (int ILWALL : {0, 1, 2}) {
     auto s = small_state();

@@ -108,6 +108,19 @@ TEST(InputSummary, SandBeachWithRollerReadsAsWritten) {
   EXPECT_EQ(summary(*s), want);
 }
 
+// The echo keeps the report's F5.2 for D50 in mm: a stone of 100 mm or more
+// does not fit it and is written as asterisks.
+TEST(InputSummary, StoneDiameterBeyondTheFieldIsStars) {
+  for (const auto& [d50, want] : {std::pair{0.0999, "99.90"}, std::pair{0.1, "*****"}, std::pair{1.5, "*****"}}) {
+    auto s = small_state();
+    evolving_sand(*s);
+    s->D50 = d50;
+    EXPECT_NE(summary(*s).find(std::string("Median diameter (mm)                D50=   ") + want + "\n"),
+              std::string::npos)
+        << d50;
+  }
+}
+
 struct OptionCase {
   const char* name;
   std::function<void(ModelState&)> set;

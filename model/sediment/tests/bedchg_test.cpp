@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/sediment/sediment.h"
+#include "model/state/stop.h"
 
 namespace {
 
@@ -219,5 +220,104 @@ TEST(Bedchg, ShortProfilesKeepSmoothedChangeAndStayInRange) {
     for (int j = 1; j <= JMAX; ++j) EXPECT_EQ(s->DZB[j], 0.0) << "JMAX " << JMAX << " node " << j;
   }
 }
+
+// The sand slope check on a 40-node profile rising 1:5 (DX = 1 m, NSMOOTH =
+// 3), whose step change DZB raises node 20 by `dz`: a slope steeper than 1:1
+// that the step made steeper stops the run naming record, time, nodes and
+// slope; a steep face the step did not steepen, a hard face and a stone
+// layer do not, nor do intervals within the smoothing window of the ends.
+struct SlopeCase {
+  const char* name;
+  int node;          // node raised by dz
+  double dz;         // bottom change there (m)
+  double initial;    // added to ZB(node) before the step: an initial step (m)
+  int IPRM, ISEDAV;
+  double zp;         // hard bottom elevation (ISEDAV = 1), m
+  const char* stop;  // expected message, "" for none
+};
+
+class SandSlope : public ::testing::TestWithParam<SlopeCase> {};
+
+TEST_P(SandSlope, StopsOnlyWhereTheStepSawsTheSand) {
+  const SlopeCase& c = GetParam();
+  auto s = bed_state(40);
+  s->NSMOOTH = 3;
+  s->TIME = 100.0;
+  s->DTSTEP = 2.5;
+  s->IPRM = c.IPRM;
+  s->ISEDAV = c.ISEDAV;
+  for (int j = 1; j <= 40; ++j) {
+    s->ZB[j] = -4.0 + 0.2 * j;
+    s->ZP[j] = c.zp;
+    s->DZB[j] = 0.0;
+  }
+  s->ZB[c.node] += c.initial;
+  s->DZB[c.node] = c.dz;
+  std::string got;
+  try {
+    SAND_SLOPE_CHECK(*s, 2);
+  } catch (const Stop& e) {
+    got = e.msg;
+  }
+  EXPECT_EQ(got, c.stop);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SandSlope,
+    ::testing::Values(
+        SlopeCase{"sawn_up", 20, 1.5, 0.0, 0, 0, -10.0,
+                  "BEDCHG: the sand slope between nodes 19 and 20 in record 2 (time 102.5 s) would be 1.7, "
+                  "steeper than 1:1: the profile change saws the sand bed into steps\n"},
+        SlopeCase{"sawn_down", 20, -1.5, 0.0, 0, 0, -10.0,
+                  "BEDCHG: the sand slope between nodes 19 and 20 in record 2 (time 102.5 s) would be -1.3, "
+                  "steeper than 1:1: the profile change saws the sand bed into steps\n"},
+        SlopeCase{"just_1_to_1", 20, 0.8, 0.0, 0, 0, -10.0, ""},
+        SlopeCase{"steep_face_eased", 20, -0.5, 2.0, 0, 0, -10.0, ""},
+        SlopeCase{"hard_face_below_the_sand", 20, 1.5, 0.0, 0, 1, 10.0, ""},
+        SlopeCase{"sand_above_hard_bottom", 20, 1.5, 0.0, 0, 1, -10.0,
+                  "BEDCHG: the sand slope between nodes 19 and 20 in record 2 (time 102.5 s) would be 1.7, "
+                  "steeper than 1:1: the profile change saws the sand bed into steps\n"},
+        SlopeCase{"stone_layer", 20, 1.5, 0.0, 1, 0, -10.0, ""},
+        SlopeCase{"within_the_end_window", 38, 1.5, 0.0, 0, 0, -10.0, ""},
+        SlopeCase{"seaward_end_window", 3, 1.5, 0.0, 0, 0, -10.0, ""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The runaway stop names a grid end inside the swash when the node lies
+// within the smoothing window of JMAX (at least 5 nodes) and the wet zone
+// reaches JMAX: JR without overtopping, JDRY with it.
+struct GridEndCase {
+  const char* name;
+  int IOVER, JR, JDRY, NSMOOTH, J;
+  bool said;
+};
+
+class GridEnd : public ::testing::TestWithParam<GridEndCase> {};
+
+TEST_P(GridEnd, SaysTheGridEndsInsideTheSwash) {
+  const GridEndCase& c = GetParam();
+  auto s = bed_state(100);
+  s->IOVER = c.IOVER;
+  s->JR = c.JR;
+  s->JDRY = c.JDRY;
+  s->NSMOOTH = c.NSMOOTH;
+  const std::string clause = GRID_END_IN_SWASH(*s, c.J);
+  if (c.said)
+    EXPECT_EQ(clause,
+              "; the wet zone reaches the landward end of the grid (JMAX = 100), so the grid ends inside the swash: "
+              "extend the profile landward");
+  else
+    EXPECT_EQ(clause, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GridEnd,
+    ::testing::Values(GridEndCase{"swash_reaches_end_two_nodes_off", 1, 60, 100, 3, 98, true},
+                      GridEndCase{"at_the_window_edge", 1, 60, 100, 3, 96, true},
+                      GridEndCase{"beyond_the_window", 1, 60, 100, 3, 95, false},
+                      GridEndCase{"wide_smoothing_window", 1, 60, 100, 12, 89, true},
+                      GridEndCase{"swash_ends_before_grid_end", 1, 60, 97, 3, 98, false},
+                      GridEndCase{"wet_zone_to_end", 0, 100, 100, 3, 99, true},
+                      GridEndCase{"wet_zone_short", 0, 90, 90, 3, 99, false}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

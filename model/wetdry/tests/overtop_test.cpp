@@ -378,3 +378,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+// A landward water body whose wave deviation at JMAX exceeds that at node 1:
+// the transmission coefficient is written as computed and counted, once per
+// output time (the storm summary's calls without a report do not count).
+TEST(Transmission, CoefficientAboveOneIsCountedNotAltered) {
+  StatePtr p = new_state();
+  ModelState& s = *p;
+  constants(s, 2.0, 1e-5);
+  s.IWTRAN = 1;
+  s.JMAX = 20;
+  s.JSL = 15;
+  s.JDRY = 14;
+  s.JCREST = 12;
+  s.JWD = 8;
+  for (int j = 1; j <= 20; ++j) {
+    s.XB[j] = j - 1.0;
+    s.H[j] = 0.5;
+    s.PWET[j] = 1.0;
+    s.SIGMA[j] = j == 20 ? 0.43 : 0.25;
+  }
+  int flag = 0;
+  OVERTOP(s, 1, 1, flag, 1, nullptr);
+  EXPECT_EQ(s.SUMMARY.WARN.NKTHIGH, 0);
+  std::ostringstream out;
+  OVERTOP(s, 1, 1, flag, 1, &out);
+  OVERTOP(s, 1, 1, flag, 1, &out);
+  EXPECT_NE(out.str().find("Wave transmission coefficient at JMAX           =       1.720000\n"), std::string::npos)
+      << out.str();
+  EXPECT_EQ(s.SUMMARY.WARN.NKTHIGH, 2);
+  EXPECT_DOUBLE_EQ(s.SUMMARY.WARN.KTMAX, 0.43 / 0.25);
+  s.SIGMA[20] = 0.2;  // below 1: not counted
+  OVERTOP(s, 1, 1, flag, 1, &out);
+  EXPECT_EQ(s.SUMMARY.WARN.NKTHIGH, 2);
+}

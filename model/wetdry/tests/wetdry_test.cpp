@@ -655,3 +655,47 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+// A rough beach rising 1:20 to a level stretch below a low crest, with no
+// overtopping rate yet (the first pass): the return flow's friction makes the
+// depth grow over the level stretch, and the zone ends where it would pass
+// twice H1. The swash has not run dry there: the flux its last node carries
+// goes on as the crest rate, so that the iteration does not settle on no
+// overtopping.
+TEST_F(WetDry, RunawayBeforeTheCrestPassesTheSwashOn) {
+  constants(s, 2.0, 1e-5);
+  grid(s, 0.5, 200, 0.068, [](double x) { return x < 40 ? -1.0 + 0.05 * x : (x < 80 ? 1.0 : 1.0 + 0.1 * (x - 80)); });
+  crest(s);
+  shoreline(s, 0.5);
+  wet_zone(s, s.JSWL - 1, 0.05);
+  s.QO = 0.0;
+  WETDRY(s, 1, 1, QP);
+  ASSERT_GT(s.JDRY, s.JWD);
+  ASSERT_LT(s.JDRY, s.JCREST);
+  for (int j = s.JWD; j <= s.JDRY; ++j) EXPECT_LE(s.HWD[j], 2.0 * s.H1) << "node " << j;
+  EXPECT_GT(s.HWD[s.JDRY], s.H1);  // it grew, and did not run dry
+  const int J = s.JDRY;
+  EXPECT_DOUBLE_EQ(s.QOTF, s.AQWD * s.HWD[J] * std::sqrt(s.GACC * s.HWD[J] / s.PWET[J]));
+}
+
+// A rate far above what the thin swash over a low dune can carry, over a
+// stone layer up to 1.2 m thick: the layer takes up the excess only up to its
+// thickness times the seepage velocity of a unit gradient, WPM.
+TEST_F(WetDry, SeepageStaysWithinTheLayer) {
+  dune_case(s, 0.2, 2.0);
+  stone(s);
+  for (int j = 1; j <= s.JMAX; ++j) {
+    s.ZP[j] = std::min(s.ZB[j], -1.0);
+    s.HPERM[j] = s.ZB[j] - s.ZP[j];
+  }
+  WETDRY(s, 1, 1, QP);
+  ASSERT_GE(s.JDRY, s.JCREST);
+  int limited = 0;
+  for (int j = s.JWD + 1; j <= s.JDRY; ++j) {
+    const double most = s.HPERM[j] * s.WPM;
+    EXPECT_LE(std::fabs(s.QSEEP[j]), most * (1.0 + 1e-12)) << "node " << j;
+    if (std::fabs(s.QSEEP[j]) >= most * (1.0 - 1e-12)) ++limited;
+  }
+  EXPECT_GT(limited, 0);  // the limit is what holds the flux here
+  EXPECT_LE(QP, s.HPERM[s.JCREST] * s.WPM * (1.0 + 1e-12));
+}
