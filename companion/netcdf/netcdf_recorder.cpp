@@ -76,9 +76,11 @@ struct StaticData {
   std::vector<double> values;
 };
 
+}  // namespace
+
 // Defines a variable over the given dimensions with its description; its
 // values follow after the definitions.
-class StaticWriter {
+class NetcdfRecorder::StaticWriter {
  public:
   explicit StaticWriter(DatasetSink& f) : f_(f) {}
   int define(int group, const char* name, ValueType type, std::vector<int> dims, const char* units,
@@ -99,8 +101,6 @@ class StaticWriter {
   DatasetSink& f_;
   std::vector<StaticData> data_;
 };
-
-}  // namespace
 
 std::vector<std::string> comment_lines(const std::string& infile_text, int NLINES) {
   std::vector<std::string> out;
@@ -130,21 +130,59 @@ std::unique_lock<std::recursive_mutex> NetcdfRecorder::lock() const {
   return std::unique_lock(netcdf_mutex());
 }
 
+// The file is defined in pieces, in the order the netCDF file holds them:
+// the dimensions, the global attributes and the time axis, the variables
+// written once (the grid, the input records, the input profile, the run's
+// parameters), then the node arrays and scalars of the output times.
 void NetcdfRecorder::create(const ModelState& s) {
   if (target_ == NetcdfTarget::Arrays)
     sink_ = std::make_unique<ArraySink>();
   else
     sink_ = std::make_unique<NetcdfSink>(path_, target_ == NetcdfTarget::Memory);
+  nodes_ = s.JMAX;
+  StaticWriter statics(*sink_);
+
+  const Dimensions dims = define_dimensions(s);
+  define_attributes(s);
+  const std::string time_units = define_time_axis();
+  define_grid(s, statics);
+  define_records(s, statics, dims, time_units);
+  define_profile_points(s, statics, dims);
+  define_parameters(s, statics);
+  define_node_arrays(s);
+  sink_->end_definitions();
+  statics.write();
+
+  const auto n = static_cast<std::size_t>(nodes_);
+  row_.assign(n, NC_FILL_DOUBLE);
+  first_bottom_.assign(n, NC_FILL_DOUBLE);
+  for (int j = 1; j <= nodes_; ++j) first_bottom_[static_cast<std::size_t>(j - 1)] = shown_bottom(s, j);
+}
+
+// The axes: time (unlimited) and x over the grid's JMAX nodes; the input
+// records with their bounds; the input bottom and hard-bottom points where
+// the run has them.
+NetcdfRecorder::Dimensions NetcdfRecorder::define_dimensions(const ModelState& s) {
   DatasetSink& f = *sink_;
   const int id = f.root();
-  nodes_ = s.JMAX;
-  const auto n = static_cast<std::size_t>(nodes_);
-  StaticWriter statics(f);
-
+  Dimensions d;
   time_dim_ = f.dim(id, "time", 0);
-  x_dim_ = f.dim(id, "x", n);
+  x_dim_ = f.dim(id, "x", static_cast<std::size_t>(nodes_));
+  d.records = std::clamp(s.NTIME, 1, NB);
+  d.record = f.dim(id, "record", static_cast<std::size_t>(d.records));
+  d.nv = f.dim(id, "nv", 2);
+  d.bottom_points = std::clamp(s.NBINP, 0, NB);
+  if (d.bottom_points > 0) d.bottom_point = f.dim(id, "bottom_point", static_cast<std::size_t>(d.bottom_points));
+  d.hard_points = std::clamp(s.NPINP, 0, NB);
+  if ((s.IPRM == 1 || s.ISEDAV == 1) && d.hard_points > 0)
+    d.hard_point = f.dim(id, "hard_bottom_point", static_cast<std::size_t>(d.hard_points));
+  return d;
+}
 
-  // Global attributes.
+// Global attributes: conventions, what the run was and how it was started.
+void NetcdfRecorder::define_attributes(const ModelState& s) {
+  DatasetSink& f = *sink_;
+  const int id = f.root();
   f.text(id, GROUP_ATTRIBUTES, "Conventions", "CF-1.8");
   f.text(id, GROUP_ATTRIBUTES, "title", "VORLAX cross-shore profile model run " + run_.case_name);
   f.text(id, GROUP_ATTRIBUTES, "institution", run_.institution.empty() ? DEFAULT_INSTITUTION : run_.institution);
@@ -160,9 +198,14 @@ void NetcdfRecorder::create(const ModelState& s) {
   f.text(id, GROUP_ATTRIBUTES, "comment", comment);
   f.text(id, GROUP_ATTRIBUTES, "history", utc_now() + " " + run_.command);
   f.text(id, GROUP_ATTRIBUTES, "run_status", RUN_STATUS_RUNNING);
+}
 
-  // Time: seconds since the start date, or plain elapsed seconds (a time
-  // span, not a date) when the run has none.
+// Time: seconds since the start date, or plain elapsed seconds (a time span,
+// not a date) when the run has none. Returns the units, which the record
+// times share.
+std::string NetcdfRecorder::define_time_axis() {
+  DatasetSink& f = *sink_;
+  const int id = f.root();
   const std::string time_units = run_.start.empty() ? "seconds" : "seconds since " + run_.start;
   time_var_ = f.var(id, "time", ValueType::Double, {time_dim_});
   f.text(id, time_var_, "standard_name", "time");
@@ -171,185 +214,198 @@ void NetcdfRecorder::create(const ModelState& s) {
   if (!run_.start.empty()) f.text(id, time_var_, "calendar", "standard");
   f.text(id, time_var_, "axis", "T");
   f.text(id, time_var_, "comment",
-           run_.start.empty() ? "output times of the run report, elapsed model time; vorlax run --start gives "
-                                "calendar dates"
-                              : "output times of the run report; the run starts at " + run_.start + " UTC");
+         run_.start.empty() ? "output times of the run report, elapsed model time; vorlax run --start gives "
+                              "calendar dates"
+                            : "output times of the run report; the run starts at " + run_.start + " UTC");
   f.chunks(id, time_var_, {TIME_CHUNK});
+  return time_units;
+}
 
-  // The cross-shore axis and the node numbers along it.
-  {
-    std::vector<double> x(n), numbers(n);
-    for (int j = 1; j <= nodes_; ++j) {
-      x[static_cast<std::size_t>(j - 1)] = s.XB[j];
-      numbers[static_cast<std::size_t>(j - 1)] = j;
-    }
-    const int xv = statics.define(id, "x", ValueType::Double, {x_dim_}, "m", "cross-shore distance",
-                                  "from the seaward boundary node 1, positive landward", std::move(x));
-    f.text(id, xv, "axis", "X");
-    statics.define(id, "node", ValueType::Int, {x_dim_}, "1", "node number",
-                   "model node number: 1 at the seaward boundary, JMAX at the landward end", std::move(numbers));
+// The cross-shore axis and the node numbers along it.
+void NetcdfRecorder::define_grid(const ModelState& s, StaticWriter& statics) {
+  DatasetSink& f = *sink_;
+  const int id = f.root();
+  const auto n = static_cast<std::size_t>(nodes_);
+  std::vector<double> x(n), numbers(n);
+  for (int j = 1; j <= nodes_; ++j) {
+    x[static_cast<std::size_t>(j - 1)] = s.XB[j];
+    numbers[static_cast<std::size_t>(j - 1)] = j;
   }
+  const int xv = statics.define(id, "x", ValueType::Double, {x_dim_}, "m", "cross-shore distance",
+                                "from the seaward boundary node 1, positive landward", std::move(x));
+  f.text(id, xv, "axis", "X");
+  statics.define(id, "node", ValueType::Int, {x_dim_}, "1", "node number",
+                 "model node number: 1 at the seaward boundary, JMAX at the landward end", std::move(numbers));
+}
 
-  // The forcing of every input record, with the record's time bounds.
-  const int ntime = std::clamp(s.NTIME, 1, NB);
+// The forcing of every input record, with the record's time bounds.
+void NetcdfRecorder::define_records(const ModelState& s, StaticWriter& statics, const Dimensions& d,
+                                    const std::string& time_units) {
+  DatasetSink& f = *sink_;
+  const int id = f.root();
+  const int ntime = d.records;
   const auto nrec = static_cast<std::size_t>(ntime);
-  {
-    int record_dim = -1, nv_dim = -1;
-    record_dim = f.dim(id, "record", nrec);
-    nv_dim = f.dim(id, "nv", 2);
-    auto per_record = [&](const InputArray& a) {
-      std::vector<double> v(nrec);
-      for (int i = 1; i <= ntime; ++i) v[static_cast<std::size_t>(i - 1)] = a[static_cast<std::size_t>(i)];
-      return v;
-    };
-    std::vector<double> number(nrec), bounds(2 * nrec);
-    for (int i = 1; i <= ntime; ++i) {
-      const auto k = static_cast<std::size_t>(i - 1);
-      number[k] = i;
-      bounds[2 * k] = s.TIMEBC[k];
-      bounds[2 * k + 1] = s.TIMEBC[k + 1];
-    }
-    statics.define(id, "record", ValueType::Int, {record_dim}, "1", "input time record",
-                   "number of the input record (interval of the wave and water level series)", std::move(number));
-    const int rt = statics.define(id, "record_time", ValueType::Double, {record_dim}, time_units.c_str(), "record end time",
-                                  "end of the record; record_time_bnds holds its start and end",
-                                  per_record(s.TIMEBC));
-    f.text(id, rt, "standard_name", "time");
-    if (!run_.start.empty()) f.text(id, rt, "calendar", "standard");
-    f.text(id, rt, "bounds", "record_time_bnds");
-    const int rb = statics.define(id, "record_time_bnds", ValueType::Double, {record_dim, nv_dim}, time_units.c_str(),
-                                  "record start and end time", "", std::move(bounds));
-    if (!run_.start.empty()) f.text(id, rb, "calendar", "standard");
-    const std::string each = "value for the whole record";
-    statics.define(id, "record_tp", ValueType::Double, {record_dim}, "s", "peak wave period",
-                   "at the seaward boundary, " + each, per_record(s.TPBC));
-    statics.define(id, "record_hrms", ValueType::Double, {record_dim}, "m", "rms wave height at the boundary",
-                   "root-mean-square wave height at the seaward boundary, " + each, per_record(s.HRMSBC));
-    statics.define(id, "record_wsetup", ValueType::Double, {record_dim}, "m", "wave setup at the boundary",
-                   "wave setup at the seaward boundary, " + each, per_record(s.WSETBC));
-    statics.define(id, "record_swl", ValueType::Double, {record_dim}, "m", "still water level",
-                   "storm tide at the seaward boundary above the datum Z = 0 of the input profile, " + each,
-                   per_record(s.SWLBC));
-    statics.define(id, "record_angle", ValueType::Double, {record_dim}, "degree", "incident wave angle",
-                   "at the seaward boundary, " + each, per_record(s.WANGBC));
-    if (s.IWND == 1) {
-      statics.define(id, "record_wind_speed", ValueType::Double, {record_dim}, "m s-1", "wind speed at 10 m", each,
-                     per_record(s.W10));
-      statics.define(id, "record_wind_direction", ValueType::Double, {record_dim}, "degree", "wind direction",
-                     "as in the input, " + each, per_record(s.WDIR));
-    }
-    if (s.IWTRAN == 1)
-      statics.define(id, "record_swl_landward", ValueType::Double, {record_dim}, "m", "landward still water level",
-                     "above the datum Z = 0 of the input profile, " + each, per_record(s.SWLAND));
-    if (s.IDEDY == 1)
-      statics.define(id, "record_detady", ValueType::Double, {record_dim}, "1", "alongshore water level gradient", each,
-                     per_record(s.DETADY));
+  const int record_dim = d.record, nv_dim = d.nv;
+  auto per_record = [&](const InputArray& a) {
+    std::vector<double> v(nrec);
+    for (int i = 1; i <= ntime; ++i) v[static_cast<std::size_t>(i - 1)] = a[static_cast<std::size_t>(i)];
+    return v;
+  };
+  std::vector<double> number(nrec), bounds(2 * nrec);
+  for (int i = 1; i <= ntime; ++i) {
+    const auto k = static_cast<std::size_t>(i - 1);
+    number[k] = i;
+    bounds[2 * k] = s.TIMEBC[k];
+    bounds[2 * k + 1] = s.TIMEBC[k + 1];
   }
+  statics.define(id, "record", ValueType::Int, {record_dim}, "1", "input time record",
+                 "number of the input record (interval of the wave and water level series)", std::move(number));
+  const int rt = statics.define(id, "record_time", ValueType::Double, {record_dim}, time_units.c_str(),
+                                "record end time", "end of the record; record_time_bnds holds its start and end",
+                                per_record(s.TIMEBC));
+  f.text(id, rt, "standard_name", "time");
+  if (!run_.start.empty()) f.text(id, rt, "calendar", "standard");
+  f.text(id, rt, "bounds", "record_time_bnds");
+  const int rb = statics.define(id, "record_time_bnds", ValueType::Double, {record_dim, nv_dim}, time_units.c_str(),
+                                "record start and end time", "", std::move(bounds));
+  if (!run_.start.empty()) f.text(id, rb, "calendar", "standard");
+  const std::string each = "value for the whole record";
+  statics.define(id, "record_tp", ValueType::Double, {record_dim}, "s", "peak wave period",
+                 "at the seaward boundary, " + each, per_record(s.TPBC));
+  statics.define(id, "record_hrms", ValueType::Double, {record_dim}, "m", "rms wave height at the boundary",
+                 "root-mean-square wave height at the seaward boundary, " + each, per_record(s.HRMSBC));
+  statics.define(id, "record_wsetup", ValueType::Double, {record_dim}, "m", "wave setup at the boundary",
+                 "wave setup at the seaward boundary, " + each, per_record(s.WSETBC));
+  statics.define(id, "record_swl", ValueType::Double, {record_dim}, "m", "still water level",
+                 "storm tide at the seaward boundary above the datum Z = 0 of the input profile, " + each,
+                 per_record(s.SWLBC));
+  statics.define(id, "record_angle", ValueType::Double, {record_dim}, "degree", "incident wave angle",
+                 "at the seaward boundary, " + each, per_record(s.WANGBC));
+  if (s.IWND == 1) {
+    statics.define(id, "record_wind_speed", ValueType::Double, {record_dim}, "m s-1", "wind speed at 10 m", each,
+                   per_record(s.W10));
+    statics.define(id, "record_wind_direction", ValueType::Double, {record_dim}, "degree", "wind direction",
+                   "as in the input, " + each, per_record(s.WDIR));
+  }
+  if (s.IWTRAN == 1)
+    statics.define(id, "record_swl_landward", ValueType::Double, {record_dim}, "m", "landward still water level",
+                   "above the datum Z = 0 of the input profile, " + each, per_record(s.SWLAND));
+  if (s.IDEDY == 1)
+    statics.define(id, "record_detady", ValueType::Double, {record_dim}, "1", "alongshore water level gradient", each,
+                   per_record(s.DETADY));
+}
 
-  // The input profile points as the reader stored them.
-  {
-    const int nb = std::clamp(s.NBINP, 0, NB);
-    if (nb > 0) {
-      int dim = -1;
-      dim = f.dim(id, "bottom_point", static_cast<std::size_t>(nb));
-      std::vector<double> xs(static_cast<std::size_t>(nb)), zs(xs.size()), fs(xs.size(), NC_FILL_DOUBLE);
-      for (int j = 1; j <= nb; ++j) {
-        const auto k = static_cast<std::size_t>(j - 1);
-        xs[k] = s.XBINP[static_cast<std::size_t>(j)];
-        zs[k] = s.ZBINP[static_cast<std::size_t>(j)];
-        if (j >= 2) fs[k] = s.FBINP[static_cast<std::size_t>(j - 1)];
-      }
-      const std::string adjusted = "input bottom point as the reader stored it (the first at x = 0)";
-      statics.define(id, "xbinp", ValueType::Double, {dim}, "m", "input bottom point x", adjusted, std::move(xs));
-      statics.define(id, "zbinp", ValueType::Double, {dim}, "m", "input bottom point elevation",
-                     adjusted + ", above the datum Z = 0", std::move(zs));
-      const int fv = statics.define(id, "fbinp", ValueType::Double, {dim}, "1", "bottom friction factor",
-                                    "of the input segment that ends at the point; fill value at the first point",
-                                    std::move(fs));
-      f.fill(id, fv, NC_FILL_DOUBLE);
+// The input profile points as the reader stored them.
+void NetcdfRecorder::define_profile_points(const ModelState& s, StaticWriter& statics, const Dimensions& d) {
+  DatasetSink& f = *sink_;
+  const int id = f.root();
+  const int nb = d.bottom_points;
+  if (d.bottom_point >= 0) {
+    std::vector<double> xs(static_cast<std::size_t>(nb)), zs(xs.size()), fs(xs.size(), NC_FILL_DOUBLE);
+    for (int j = 1; j <= nb; ++j) {
+      const auto k = static_cast<std::size_t>(j - 1);
+      xs[k] = s.XBINP[static_cast<std::size_t>(j)];
+      zs[k] = s.ZBINP[static_cast<std::size_t>(j)];
+      if (j >= 2) fs[k] = s.FBINP[static_cast<std::size_t>(j - 1)];
     }
-    const int np = std::clamp(s.NPINP, 0, NB);
-    if ((s.IPRM == 1 || s.ISEDAV == 1) && np > 0) {
-      int dim = -1;
-      dim = f.dim(id, "hard_bottom_point", static_cast<std::size_t>(np));
-      std::vector<double> xs(static_cast<std::size_t>(np)), zs(xs.size());
-      for (int j = 1; j <= np; ++j) {
-        xs[static_cast<std::size_t>(j - 1)] = s.XPINP[static_cast<std::size_t>(j)];
-        zs[static_cast<std::size_t>(j - 1)] = s.ZPINP[static_cast<std::size_t>(j)];
-      }
-      const std::string adjusted = "input hard bottom point as the reader stored it";
-      statics.define(id, "xpinp", ValueType::Double, {dim}, "m", "input hard bottom point x", adjusted, std::move(xs));
-      statics.define(id, "zpinp", ValueType::Double, {dim}, "m", "input hard bottom point elevation",
-                     adjusted + ", above the datum Z = 0", std::move(zs));
+    const std::string adjusted = "input bottom point as the reader stored it (the first at x = 0)";
+    statics.define(id, "xbinp", ValueType::Double, {d.bottom_point}, "m", "input bottom point x", adjusted,
+                   std::move(xs));
+    statics.define(id, "zbinp", ValueType::Double, {d.bottom_point}, "m", "input bottom point elevation",
+                   adjusted + ", above the datum Z = 0", std::move(zs));
+    const int fv = statics.define(id, "fbinp", ValueType::Double, {d.bottom_point}, "1", "bottom friction factor",
+                                  "of the input segment that ends at the point; fill value at the first point",
+                                  std::move(fs));
+    f.fill(id, fv, NC_FILL_DOUBLE);
+  }
+  const int np = d.hard_points;
+  if (d.hard_point >= 0) {
+    std::vector<double> xs(static_cast<std::size_t>(np)), zs(xs.size());
+    for (int j = 1; j <= np; ++j) {
+      xs[static_cast<std::size_t>(j - 1)] = s.XPINP[static_cast<std::size_t>(j)];
+      zs[static_cast<std::size_t>(j - 1)] = s.ZPINP[static_cast<std::size_t>(j)];
+    }
+    const std::string adjusted = "input hard bottom point as the reader stored it";
+    statics.define(id, "xpinp", ValueType::Double, {d.hard_point}, "m", "input hard bottom point x", adjusted,
+                   std::move(xs));
+    statics.define(id, "zpinp", ValueType::Double, {d.hard_point}, "m", "input hard bottom point elevation",
+                   adjusted + ", above the datum Z = 0", std::move(zs));
+  }
+}
+
+// The options and parameters of the run, one scalar each, named as the run
+// report names them (group `parameters`).
+void NetcdfRecorder::define_parameters(const ModelState& s, StaticWriter& statics) {
+  DatasetSink& f = *sink_;
+  const int g = f.group("parameters");
+  f.text(g, GROUP_ATTRIBUTES, "comment",
+         "options (1 on, 0 off) and parameters of the run as the model used them at its first output time");
+  const struct {
+    const char* name;
+    int value;
+    const char* meaning;
+  } options[] = {
+      {"IPROFL", s.IPROFL, "profile evolution with sediment transport"},
+      {"ISEDAV", s.ISEDAV, "hard bottom limits the available sediment"},
+      {"IPRM", s.IPRM, "permeable layer over an impermeable hard bottom"},
+      {"IOVER", s.IOVER, "wave overtopping, overflow and seepage"},
+      {"IWTRAN", s.IWTRAN, "wave transmission into a landward water body"},
+      {"IPND", s.IPND, "ponded water in a runnel"},
+      {"INFILT", s.INFILT, "infiltration into the sand"},
+      {"IWCI", s.IWCI, "wave and current interaction"},
+      {"IRLR", s.IRLR, "roller"},
+      {"IWND", s.IWND, "wind shear stresses"},
+      {"IDEDY", s.IDEDY, "alongshore water level gradient"},
+      {"IJOINT", s.IJOINT, "waves and water level in one joint table"},
+      {"ILSWL", s.ILSWL, "landward still water level series (non-zero: given)"},
+  };
+  for (const auto& o : options) {
+    const int v = statics.define(g, o.name, ValueType::Int, {}, "1", o.meaning, "", {double(o.value)});
+    if (std::string(o.name) != "ILSWL") {
+      f.ints(g, v, "flag_values", {0, 1});
+      f.text(g, v, "flag_meanings", "off on");
     }
   }
+  struct Parameter {
+    const char* name;
+    double value;
+    const char* units;
+    const char* meaning;
+    bool present;
+  };
+  const bool sed = s.IPROFL == 1, over = s.IOVER == 1, perm = s.IPRM == 1;
+  const Parameter parameters[] = {
+      {"DX", s.DX, "m", "node spacing", true},
+      {"GAMMA", s.GAMMA, "1", "breaker ratio parameter", true},
+      {"D50", s.D50, "m", "median grain diameter", sed},
+      {"Wf", s.Wf, "m s-1", "sediment fall velocity", sed},
+      {"Sg", s.Sg, "1", "sediment specific gravity", sed},
+      {"eB", s.eB, "1", "suspension efficiency, wave breaking", sed},
+      {"EFB", s.EFB, "1", "suspension efficiency, bottom friction", sed},
+      {"SLP", s.SLP, "1", "suspended load parameter", sed},
+      {"SLPOT", s.SLPOT, "1", "second suspended load parameter", sed && over},
+      {"TANPHI", s.TANPHI, "1", "tangent of the sediment friction angle", sed},
+      {"BLP", s.BLP, "1", "bedload parameter", sed},
+      {"BEDLM", s.BEDLM, "1", "bedload reduction factor on a hard bottom", sed && s.ISEDAV == 1},
+      {"RWH", s.RWH, "m", "runup wire height", over},
+      {"AWD", s.AWD, "1", "swash velocity parameter", over},
+      {"EWD", s.EWD, "1", "output exceedance probability", over},
+      {"NP", s.NP, "1", "stone porosity", perm},
+      {"DN50", s.DN50, "m", "nominal stone diameter", perm},
+      {"WNU", s.WNU, "m2 s-1", "water kinematic viscosity", perm},
+      {"WPM", s.WPM, "m s-1", "maximum seepage velocity", perm || s.INFILT == 1},
+      {"BETA0", s.BETA0, "1", "roller slope", s.IRLR == 1},
+  };
+  for (const Parameter& p : parameters)
+    if (p.present) statics.define(g, p.name, ValueType::Double, {}, p.units, p.meaning, "", {p.value});
+}
 
-  // The options and parameters of the run, one scalar each, named as the
-  // run report names them.
-  {
-    const int g = f.group("parameters");
-    f.text(g, GROUP_ATTRIBUTES, "comment",
-             "options (1 on, 0 off) and parameters of the run as the model used them at its first output time");
-    const struct {
-      const char* name;
-      int value;
-      const char* meaning;
-    } options[] = {
-        {"IPROFL", s.IPROFL, "profile evolution with sediment transport"},
-        {"ISEDAV", s.ISEDAV, "hard bottom limits the available sediment"},
-        {"IPRM", s.IPRM, "permeable layer over an impermeable hard bottom"},
-        {"IOVER", s.IOVER, "wave overtopping, overflow and seepage"},
-        {"IWTRAN", s.IWTRAN, "wave transmission into a landward water body"},
-        {"IPND", s.IPND, "ponded water in a runnel"},
-        {"INFILT", s.INFILT, "infiltration into the sand"},
-        {"IWCI", s.IWCI, "wave and current interaction"},
-        {"IRLR", s.IRLR, "roller"},
-        {"IWND", s.IWND, "wind shear stresses"},
-        {"IDEDY", s.IDEDY, "alongshore water level gradient"},
-        {"IJOINT", s.IJOINT, "waves and water level in one joint table"},
-        {"ILSWL", s.ILSWL, "landward still water level series (non-zero: given)"},
-    };
-    for (const auto& o : options) {
-      const int v = statics.define(g, o.name, ValueType::Int, {}, "1", o.meaning, "", {double(o.value)});
-      if (std::string(o.name) != "ILSWL") {
-        f.ints(g, v, "flag_values", {0, 1});
-        f.text(g, v, "flag_meanings", "off on");
-      }
-    }
-    struct Parameter {
-      const char* name;
-      double value;
-      const char* units;
-      const char* meaning;
-      bool present;
-    };
-    const bool sed = s.IPROFL == 1, over = s.IOVER == 1, perm = s.IPRM == 1;
-    const Parameter parameters[] = {
-        {"DX", s.DX, "m", "node spacing", true},
-        {"GAMMA", s.GAMMA, "1", "breaker ratio parameter", true},
-        {"D50", s.D50, "m", "median grain diameter", sed},
-        {"Wf", s.Wf, "m s-1", "sediment fall velocity", sed},
-        {"Sg", s.Sg, "1", "sediment specific gravity", sed},
-        {"eB", s.eB, "1", "suspension efficiency, wave breaking", sed},
-        {"EFB", s.EFB, "1", "suspension efficiency, bottom friction", sed},
-        {"SLP", s.SLP, "1", "suspended load parameter", sed},
-        {"SLPOT", s.SLPOT, "1", "second suspended load parameter", sed && over},
-        {"TANPHI", s.TANPHI, "1", "tangent of the sediment friction angle", sed},
-        {"BLP", s.BLP, "1", "bedload parameter", sed},
-        {"BEDLM", s.BEDLM, "1", "bedload reduction factor on a hard bottom", sed && s.ISEDAV == 1},
-        {"RWH", s.RWH, "m", "runup wire height", over},
-        {"AWD", s.AWD, "1", "swash velocity parameter", over},
-        {"EWD", s.EWD, "1", "output exceedance probability", over},
-        {"NP", s.NP, "1", "stone porosity", perm},
-        {"DN50", s.DN50, "m", "nominal stone diameter", perm},
-        {"WNU", s.WNU, "m2 s-1", "water kinematic viscosity", perm},
-        {"WPM", s.WPM, "m s-1", "maximum seepage velocity", perm || s.INFILT == 1},
-        {"BETA0", s.BETA0, "1", "roller slope", s.IRLR == 1},
-    };
-    for (const Parameter& p : parameters)
-      if (p.present) statics.define(g, p.name, ValueType::Double, {}, p.units, p.meaning, "", {p.value});
-  }
-
+// The node arrays and scalars the run's options allow, the bottom change
+// with profile evolution and the storm summary; each enters the file at its
+// first value (define_new_variables).
+void NetcdfRecorder::define_node_arrays(const ModelState& s) {
+  DatasetSink& f = *sink_;
+  const auto n = static_cast<std::size_t>(nodes_);
   const RunOptions options = run_options(s);
   const auto fields = node_fields();
   node_vars_.assign(fields.size(), -1);
@@ -363,15 +419,8 @@ void NetcdfRecorder::create(const ModelState& s) {
                                     joined("bottom elevation less that of the first output time",
                                            range_comment(NodeRange::Grid)));
   }
-
   storm_.start(s);
   define_new_variables(s);
-  f.end_definitions();
-  statics.write();
-
-  row_.assign(n, NC_FILL_DOUBLE);
-  first_bottom_.assign(n, NC_FILL_DOUBLE);
-  for (int j = 1; j <= nodes_; ++j) first_bottom_[static_cast<std::size_t>(j - 1)] = shown_bottom(s, j);
 }
 
 // Defines the node arrays and scalars that have their first value at this
@@ -439,13 +488,7 @@ void NetcdfRecorder::output_time(const ModelState& s, int /*IREC*/) {
   const auto fields = node_fields();
   for (std::size_t k = 0; k < fields.size(); ++k) {
     if (node_vars_[k] < 0) continue;
-    const NodeField& field = fields[k];
-    std::fill(row_.begin(), row_.end(), fill);
-    if (field.computed_now(s)) {
-      const NodeSpans spans = node_spans(s, field.range, nodes_);
-      for (int j = spans.first1; j <= spans.last1; ++j) row_[static_cast<std::size_t>(j - 1)] = field.value(s, j);
-      for (int j = spans.first2; j <= spans.last2; ++j) row_[static_cast<std::size_t>(j - 1)] = field.value(s, j);
-    }
+    node_row(s, fields[k], fill, row_);
     put_row(node_vars_[k], row_);
   }
   if (change_var_ >= 0) {

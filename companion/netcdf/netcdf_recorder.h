@@ -68,8 +68,24 @@ class NetcdfRecorder final : public RunObserver {
   ArrayDataset take_arrays() { return std::move(arrays_); }
 
  private:
+  class StaticWriter;
+  // The dimension ids beside time and x (-1 for one the run has not) and
+  // the lengths of the point dimensions.
+  struct Dimensions {
+    int record = -1, nv = -1, bottom_point = -1, hard_point = -1;
+    int records = 0, bottom_points = 0, hard_points = 0;
+  };
+
   std::unique_lock<std::recursive_mutex> lock() const;
   void create(const ModelState& s);
+  Dimensions define_dimensions(const ModelState& s);
+  void define_attributes(const ModelState& s);
+  std::string define_time_axis();
+  void define_grid(const ModelState& s, StaticWriter& statics);
+  void define_records(const ModelState& s, StaticWriter& statics, const Dimensions& d, const std::string& time_units);
+  void define_profile_points(const ModelState& s, StaticWriter& statics, const Dimensions& d);
+  void define_parameters(const ModelState& s, StaticWriter& statics);
+  void define_node_arrays(const ModelState& s);
   void define_new_variables(const ModelState& s);
   void put_row(int varid, std::vector<double>& row);
 

@@ -213,6 +213,14 @@ RunOptions run_options(const ModelState& s) {
 std::span<const NodeField> node_fields() { return NODE_FIELDS; }
 std::span<const ScalarField> scalar_fields() { return SCALAR_FIELDS; }
 
+void node_row(const ModelState& s, const NodeField& f, double fill, std::vector<double>& row) {
+  std::fill(row.begin(), row.end(), fill);
+  if (!f.computed_now(s)) return;
+  const NodeSpans spans = node_spans(s, f.range, static_cast<int>(row.size()));
+  for (int j = spans.first1; j <= spans.last1; ++j) row[static_cast<std::size_t>(j - 1)] = f.value(s, j);
+  for (int j = spans.first2; j <= spans.last2; ++j) row[static_cast<std::size_t>(j - 1)] = f.value(s, j);
+}
+
 std::string range_comment(NodeRange r) {
   switch (r) {
     case NodeRange::Grid: return "values on nodes 1..JMAX of the output time; fill value elsewhere";

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "model/state/model_state.h"
 
@@ -71,6 +72,11 @@ struct ScalarField {
 
 std::span<const NodeField> node_fields();
 std::span<const ScalarField> scalar_fields();
+
+// One time row of node field `f` over the nodes 1..row.size(): its values on
+// the nodes that hold values now, `fill` elsewhere (everywhere when it is not
+// computed at this output time).
+void node_row(const ModelState& s, const NodeField& f, double fill, std::vector<double>& row);
 
 // The comment attribute of a node field: which nodes hold values.
 std::string range_comment(NodeRange r);
