@@ -8,8 +8,8 @@
 #include <string>
 
 #include "companion/netcdf/nc_file.h"
+#include "companion/netcdf/time_check.h"
 #include "companion/plot/figures.h"
-#include "companion/plot/time_check.h"
 #include "model/state/stop.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "companion/plot/time_check.h"
+#include "companion/netcdf/time_check.h"
 
 #include <netcdf.h>
 
