@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "companion/case/input_check.h"
 #include "companion/cli/check_command.h"
 #include "companion/tests/subprocess.h"
 #include "tests/text_lines.h"
@@ -160,6 +161,29 @@ TEST_P(CheckSlip, WarnsOrStopsWithTheCause) {
   if (c.err.empty()) {
     EXPECT_EQ(r.err, "");
   }
+}
+
+// The table ends with the report of the checks (the text the Python
+// package's Case.validate reads its warnings from); with an error the
+// warnings come alone, before it.
+TEST_P(CheckSlip, EndsWithTheReportOfTheChecks) {
+  const SlipCase& c = GetParam();
+  std::vector<std::string> lines = lines_of(slurp(base_infile(c.base)));
+  c.edit(lines);
+  const std::string text = joined(lines);
+  std::istringstream for_library(text), for_table(text);
+  const companion::InputCheck checked = companion::check_input(for_library, "case.txt");
+  std::ostringstream out, err;
+  const int status = companion::check_infile(for_table, "case.txt", out, err);
+  EXPECT_EQ(status, checked.status);
+  if (status == 2) {
+    EXPECT_EQ(out.str(), companion::warning_lines("case.txt", checked.warnings));
+    EXPECT_EQ(err.str(), checked.error + "\n");
+    return;
+  }
+  const std::string report = companion::warnings_report("case.txt", checked.warnings);
+  ASSERT_GE(out.str().size(), report.size());
+  EXPECT_EQ(out.str().substr(out.str().size() - report.size()), report);
 }
 
 INSTANTIATE_TEST_SUITE_P(
