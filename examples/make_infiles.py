@@ -3,18 +3,15 @@
 
 The examples beside this script are TOML case files (`vorlax infile` writes
 their infiles; doc/case-toml.md); this script keeps the golden cases that
-have no case file.
-
-Integer lines: one integer in columns 1-8. Value lines: up to four fields of
-11 columns. Series lines: a time field of 11 columns, then fields of 11
-columns. Every real is written with its decimal point, so no implied
-decimals are involved. Comment lines: 70 characters.
+have no case file. The lines come from tools/infile_lines.py: case_head
+writes the comment lines, option flags, DX, GAMMA and the sediment and
+overtopping lines; the records and the bottom points follow here.
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../tools"))
-from infile_lines import C, I, S, V, write_infile  # noqa: E402
+from infile_lines import I, S, V, case_head, sediment, write_infile  # noqa: E402
 
 here = os.path.dirname(os.path.abspath(__file__))
 
@@ -25,21 +22,9 @@ def golden_case(name, lines):
     write_infile(os.path.join(golden, name), lines)
 
 # A low dune overtopped by a storm surge: fixed bottom, wet and dry zone.
-golden_case("dune_overtop", [
-    I(1),
-    C("Low dune, crest +1.2 m, surge 0.8 m: overtopping on a fixed bottom"),
-    I(0),            # IPROFL
-    I(0),            # IPRM
-    I(1),            # IOVER
-    I(0),            # IWTRAN
-    I(0),            # IPND
-    I(0),            # IWCI
-    I(0),            # IRLR
-    I(0),            # IWND
-    I(0),            # IDEDY
-    V(0.5),          # DX
-    V(0.7),          # GAMMA
-    V(0.01),         # RWH
+golden_case("dune_overtop", case_head(
+    ["Low dune, crest +1.2 m, surge 0.8 m: overtopping on a fixed bottom"],
+    dx=0.5, gamma=0.7, rwh=0.01, IOVER=1) + [
     I(1),            # IJOINT
     I(1),            # NWAVE
     I(1),            # NSURG
@@ -54,26 +39,10 @@ golden_case("dune_overtop", [
 
 # A barred beach with a dune under a two-hour storm: profile evolution,
 # overtopping and roller.
-golden_case("storm_profile", [
-    I(1),
-    C("Barred beach with dune, two one-hour records, profile evolution"),
-    I(1),            # IPROFL
-    I(0),            # ISEDAV
-    I(0),            # IPRM
-    I(1),            # IOVER
-    I(0),            # IWTRAN
-    I(0),            # IPND
-    I(0),            # INFILT
-    I(0),            # IWCI
-    I(1),            # IRLR
-    I(0),            # IWND
-    I(0),            # IDEDY
-    V(1.0),          # DX
-    V(0.7),          # GAMMA
-    V(0.3, 0.04, 2.65),           # D50 (mm), Wf, Sg
-    V(0.005, 0.01, 0.4, 0.1),     # eB, EFB, SLP, SLPOT
-    V(0.63, 0.002),               # TANPHI, BLP
-    V(0.01),         # RWH
+golden_case("storm_profile", case_head(
+    ["Barred beach with dune, two one-hour records, profile evolution"],
+    dx=1.0, gamma=0.7, rwh=0.01, IPROFL=1, IOVER=1, IRLR=1,
+    sand=sediment(0.3, 0.04, 2.65, 0.005, 0.01, 0.4, 0.63, 0.002, slpot=0.1)) + [
     I(1),            # IJOINT
     I(2),            # NWAVE
     I(2),            # NSURG
@@ -89,17 +58,14 @@ golden_case("storm_profile", [
 ])
 
 # An angle outside +-80 degrees in the joint table stops the run.
-golden_case("stops_on_angle", [
-    I(1),
-    C("Wave angle 85 degrees: the run stops while reading"),
-    I(0), I(0), I(0), I(0), I(0), I(0), I(0),
-    V(1.0),
-    V(0.7),
-    I(1),
-    I(1),
-    I(1),
+golden_case("stops_on_angle", case_head(
+    ["Wave angle 85 degrees: the run stops while reading"],
+    dx=1.0, gamma=0.7) + [
+    I(1),            # IJOINT
+    I(1),            # NWAVE
+    I(1),            # NSURG
     S(3600.0, 8.0, 1.0, 0.0, 0.0, 85.0),
-    I(2),
+    I(2),            # NBINP
     V(0.0, -4.0),
     V(100.0, 1.0, 0.002),
 ])

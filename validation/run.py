@@ -652,7 +652,7 @@ def write_report(out, lab, lab_res, cv, mase, field, over, failed, groups, sens)
     import cases
     lines = ["# Validation against measurements", "",
              "Written by `validation/run.py`; regenerate with", "",
-             "    /usr/bin/python3 validation/run.py --model build/bin/VORLAX_Runup --readme README.md",
+             "    /usr/bin/python3 validation/run.py --model build/bin/VORLAX_Runup --readme doc/validation.md",
              "",
              "## Where the model holds", ""]
     lines += regime_table(lab, lab_res, cv, mase, field, over)

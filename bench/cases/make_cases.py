@@ -1,16 +1,15 @@
 #!/usr/bin/env python3
 """Writes the infiles of the end-to-end benchmark cases (bench/cases/<case>/infile).
 
-Same fixed-column layout as examples/make_infiles.py: integer lines in
-columns 1-8, value lines of 11-column fields, series lines with an 11-column
-time field, 70-character comment lines. Every real carries its decimal point.
+The lines come from tools/infile_lines.py (case_head: comment lines, option
+flags, DX, GAMMA, sediment and RWH lines).
 """
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tools"))
-from infile_lines import C, I, S, V, write_infile  # noqa: E402
+from infile_lines import I, S, V, case_head, sediment, write_infile  # noqa: E402
 
 here = os.path.dirname(os.path.abspath(__file__))
 
@@ -24,27 +23,11 @@ hours = range(1, 13)
 surge = [0.4 + 1.2 * math.sin(math.pi * (h - 0.5) / 12.0) ** 2 for h in hours]
 hrms = [1.2 + 1.2 * math.sin(math.pi * (h - 0.5) / 12.0) ** 2 for h in hours]
 tp = [9.0 + 3.0 * math.sin(math.pi * (h - 0.5) / 12.0) for h in hours]
-write("storm_dune", [
-    I(2),
-    C("Barred beach with a dune, 12-hour storm, DX 0.25 m, 2001 nodes"),
-    C("Profile evolution, overtopping and roller; surge peaks at +1.6 m"),
-    I(1),            # IPROFL
-    I(0),            # ISEDAV
-    I(0),            # IPRM
-    I(1),            # IOVER
-    I(0),            # IWTRAN
-    I(0),            # IPND
-    I(0),            # INFILT
-    I(0),            # IWCI
-    I(1),            # IRLR
-    I(0),            # IWND
-    I(0),            # IDEDY
-    V(0.25),         # DX
-    V(0.7),          # GAMMA
-    V(0.3, 0.04, 2.65),           # D50 (mm), Wf, Sg
-    V(0.005, 0.01, 0.4, 0.1),     # eB, EFB, SLP, SLPOT
-    V(0.63, 0.002),               # TANPHI, BLP
-    V(0.01),         # RWH
+write("storm_dune", case_head(
+    ["Barred beach with a dune, 12-hour storm, DX 0.25 m, 2001 nodes",
+     "Profile evolution, overtopping and roller; surge peaks at +1.6 m"],
+    dx=0.25, gamma=0.7, rwh=0.01, IPROFL=1, IOVER=1, IRLR=1,
+    sand=sediment(0.3, 0.04, 2.65, 0.005, 0.01, 0.4, 0.63, 0.002, slpot=0.1)) + [
     I(1),            # IJOINT
     I(12),           # NWAVE
     I(12),           # NSURG
@@ -65,18 +48,9 @@ write("storm_dune", [
 # oblique waves with roller, 24 records of 10 minutes with a slowly turning
 # wave angle and a small water level change.
 recs = range(1, 25)
-write("lab_oblique", [
-    I(1),
-    C("Fixed-bottom lab basin, 9001 nodes, oblique waves with roller"),
-    I(0),            # IPROFL
-    I(0),            # IPRM
-    I(0),            # IOVER
-    I(0),            # IWCI
-    I(1),            # IRLR
-    I(0),            # IWND
-    I(0),            # IDEDY
-    V(0.01),         # DX
-    V(0.7),          # GAMMA
+write("lab_oblique", case_head(
+    ["Fixed-bottom lab basin, 9001 nodes, oblique waves with roller"],
+    dx=0.01, gamma=0.7, IRLR=1) + [
     I(1),            # IJOINT
     I(24),           # NWAVE
     I(24),           # NSURG

@@ -27,7 +27,7 @@
 #include <system_error>
 
 #include "batch/program_path.h"
-#include "companion/storm_values.h"
+#include "companion/netcdf/storm_values.h"
 #include "model/state/stop.h"
 
 extern char** environ;

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "companion/case_toml/case_toml.h"
-#include "companion/check_command.h"
-#include "companion/netcdf_recorder.h"
-#include "companion/start_time.h"
-#include "companion/storm_values.h"
+#include "companion/case/case_toml.h"
+#include "companion/case/input_check.h"
+#include "companion/netcdf/netcdf_recorder.h"
+#include "companion/netcdf/start_time.h"
+#include "companion/netcdf/storm_values.h"
 #include "model/driver/vorlax_runup.h"
 #include "model/state/model_state.h"
 #include "model/state/stop.h"
@@ -340,13 +340,15 @@ PYBIND11_MODULE(_engine, m) {
       "check",
       [](const std::string& text, const std::string& name) {
         std::istringstream in(text);
-        std::ostringstream out, err;
-        int status = 0;
+        companion::InputCheck c;
         {
           py::gil_scoped_release release;
-          status = companion::check_infile(in, name, out, err);
+          c = companion::check_input(in, name);
         }
-        return py::make_tuple(status, out.str(), err.str());
+        const std::string warnings = c.status == 2 ? "" : companion::warnings_report(name, c.warnings);
+        return py::make_tuple(c.status, warnings, c.error.empty() ? "" : c.error + "\n");
       },
-      py::arg("text"), py::arg("name"), "vorlax check on the text of an input file: (status, table, error).");
+      py::arg("text"), py::arg("name"),
+      "The checks of vorlax check on the text of an input file: (status, warnings as vorlax check ends its "
+      "table with them, error).");
 }

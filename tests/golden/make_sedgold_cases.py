@@ -3,43 +3,31 @@
 
 Each case is one combination of options on a short run (two records of a
 quarter or half hour), so that the whole program runs in a fraction of a
-second. Layout as in examples/make_infiles.py: integer lines in columns 1-8,
-value lines of 11-column fields, series lines with an 11-column time field,
-every real written with its decimal point.
+second. The lines come from tools/infile_lines.py (case_head: comment lines,
+option flags, DX, GAMMA, sediment, RWH and stone lines).
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tools"))
-from infile_lines import C, I, S, V, write_infile  # noqa: E402
+from infile_lines import I, S, V, case_head, sediment, write_infile  # noqa: E402
 
 here = os.path.dirname(os.path.abspath(__file__))
 
 def case(name, lines):
     write_infile(os.path.join(here, name), lines)
 
-SAND = [
-    V(0.25, 0.033, 2.65),        # D50 (mm), Wf, Sg
-]
+# The sand of every case but the stone slope: D50 0.25 mm, Wf 0.033 m/s,
+# Sg 2.65; eB 0.005, EFB 0.01, SLP 0.4 (and SLPOT with overtopping); TANPHI
+# 0.63, BLP 0.002.
+def sand(slpot=None):
+    return sediment(0.25, 0.033, 2.65, 0.005, 0.01, 0.4, 0.63, 0.002, slpot=slpot)
 
 # A sand beach eroded under a fixed storm tide: no overtopping, no roller.
-case("beach_erosion", [
-    I(2),
-    C("Beach erosion under a fixed water level of +0.6 m"),
-    C("Profile evolution, no overtopping, no roller, two 30-minute records"),
-    I(1),            # IPROFL
-    I(0),            # ISEDAV
-    I(0),            # IPRM
-    I(0),            # IOVER
-    I(0),            # IWCI
-    I(0),            # IRLR
-    I(0),            # IWND
-    I(0),            # IDEDY
-    V(0.5),          # DX
-    V(0.7),          # GAMMA
-    *SAND,
-    V(0.005, 0.01, 0.4),          # eB, EFB, SLP
-    V(0.63, 0.002),               # TANPHI, BLP
+case("beach_erosion", case_head(
+    ["Beach erosion under a fixed water level of +0.6 m",
+     "Profile evolution, no overtopping, no roller, two 30-minute records"],
+    dx=0.5, gamma=0.7, sand=sand(), IPROFL=1) + [
     I(1),            # IJOINT
     I(2),            # NWAVE
     I(2),            # NSURG
@@ -54,26 +42,9 @@ case("beach_erosion", [
 
 # A dune overtopped by a surge close to its crest: the dune face and crest
 # erode while water and sand pass the crest.
-case("dune_erosion", [
-    I(1),
-    C("Dune crest +2.3 m under a 1.6 m surge: overtopping and dune erosion"),
-    I(1),            # IPROFL
-    I(0),            # ISEDAV
-    I(0),            # IPRM
-    I(1),            # IOVER
-    I(0),            # IWTRAN
-    I(0),            # IPND
-    I(0),            # INFILT
-    I(0),            # IWCI
-    I(0),            # IRLR
-    I(0),            # IWND
-    I(0),            # IDEDY
-    V(0.5),          # DX
-    V(0.7),          # GAMMA
-    *SAND,
-    V(0.005, 0.01, 0.4, 0.2),     # eB, EFB, SLP, SLPOT
-    V(0.63, 0.002),               # TANPHI, BLP
-    V(0.01),         # RWH
+case("dune_erosion", case_head(
+    ["Dune crest +2.3 m under a 1.6 m surge: overtopping and dune erosion"],
+    dx=0.5, gamma=0.7, sand=sand(0.2), rwh=0.01, IPROFL=1, IOVER=1) + [
     I(1),            # IJOINT
     I(2),            # NWAVE
     I(2),            # NSURG
@@ -90,22 +61,9 @@ case("dune_erosion", [
 
 # A thin sand cover on a rock outcrop around the shoreline: the inner surf
 # zone erodes down to the hard bottom and no further.
-case("hard_bottom", [
-    I(1),
-    C("Sand 3 cm thick over a rock outcrop at the shoreline, ISEDAV=1"),
-    I(1),            # IPROFL
-    I(1),            # ISEDAV
-    I(0),            # IPRM
-    I(0),            # IOVER
-    I(0),            # IWCI
-    I(0),            # IRLR
-    I(0),            # IWND
-    I(0),            # IDEDY
-    V(1.0),          # DX
-    V(0.7),          # GAMMA
-    *SAND,
-    V(0.005, 0.01, 0.4),          # eB, EFB, SLP
-    V(0.63, 0.002),               # TANPHI, BLP
+case("hard_bottom", case_head(
+    ["Sand 3 cm thick over a rock outcrop at the shoreline, ISEDAV=1"],
+    dx=1.0, gamma=0.7, sand=sand(), IPROFL=1, ISEDAV=1) + [
     I(1),            # IJOINT
     I(2),            # NWAVE
     I(2),            # NSURG
@@ -124,22 +82,9 @@ case("hard_bottom", [
 ])
 
 # Oblique waves on a barred beach: longshore suspended load and bedload.
-case("oblique_longshore", [
-    I(1),
-    C("Barred beach, waves at 15 and 25 degrees: longshore sand transport"),
-    I(1),            # IPROFL
-    I(0),            # ISEDAV
-    I(0),            # IPRM
-    I(0),            # IOVER
-    I(0),            # IWCI
-    I(1),            # IRLR
-    I(0),            # IWND
-    I(0),            # IDEDY
-    V(1.0),          # DX
-    V(0.6),          # GAMMA
-    *SAND,
-    V(0.005, 0.01, 0.4),          # eB, EFB, SLP
-    V(0.63, 0.002),               # TANPHI, BLP
+case("oblique_longshore", case_head(
+    ["Barred beach, waves at 15 and 25 degrees: longshore sand transport"],
+    dx=1.0, gamma=0.6, sand=sand(), IPROFL=1, IRLR=1) + [
     I(1),            # IJOINT
     I(2),            # NWAVE
     I(2),            # NSURG
@@ -156,23 +101,10 @@ case("oblique_longshore", [
 
 # A stone slope over an impermeable core: the armour is displaced near the
 # water line and the damage S is read from the eroded area.
-case("stone_damage", [
-    I(1),
-    C("Stone armour 1:2 over an impermeable core, IPRM=1: damage S"),
-    I(1),            # IPROFL
-    I(0),            # ISEDAV
-    I(1),            # IPRM
-    I(0),            # IOVER
-    I(0),            # IWCI
-    I(0),            # IRLR
-    I(0),            # IWND
-    I(0),            # IDEDY
-    V(0.05),         # DX
-    V(0.8),          # GAMMA
-    V(40.0, 0.6, 2.65),           # D50 (mm), Wf, Sg
-    V(0.005, 0.01, 0.4),          # eB, EFB, SLP
-    V(0.84, 0.002),               # TANPHI, BLP
-    V(0.4, 0.035),   # NP, DN50
+case("stone_damage", case_head(
+    ["Stone armour 1:2 over an impermeable core, IPRM=1: damage S"],
+    dx=0.05, gamma=0.8, stone=(0.4, 0.035), IPROFL=1, IPRM=1,
+    sand=sediment(40.0, 0.6, 2.65, 0.005, 0.01, 0.4, 0.84, 0.002)) + [
     I(1),            # IJOINT
     I(2),            # NWAVE
     I(2),            # NSURG

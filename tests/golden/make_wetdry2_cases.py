@@ -1,15 +1,14 @@
 #!/usr/bin/env python3
 """Writes the infiles of the wet and dry zone golden cases (permeable
 breakwater, ponded runnel, lagoon behind a dune) in their fixed-column
-layout. Same line kinds as examples/make_infiles.py: integer lines in
-columns 1-8, value lines of 11-column fields, series lines with an 11-column
-time field, 70-character comment lines; every real carries its decimal point.
+layout. The lines come from tools/infile_lines.py (case_head: comment lines,
+option flags, DX, GAMMA, RWH and stone lines).
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tools"))
-from infile_lines import C, I, S, V, write_infile  # noqa: E402
+from infile_lines import I, S, V, case_head, write_infile  # noqa: E402
 
 here = os.path.dirname(os.path.abspath(__file__))
 
@@ -21,23 +20,10 @@ def case(name, lines):
 # stays below the crest and the water below the core's crest, so nothing
 # passes. Records 2 and 3: still water at 0 and +0.5 m, the crest is
 # overtopped and water seeps through the layer under it.
-case("permeable_breakwater", [
-    I(2),
-    C("Rubble-mound breakwater, crest +1.0 m, 0.5 m stone layer on a core"),
-    C("SWL -1.0 m: nothing passes; SWL 0 and +0.5 m: overtopping, seepage"),
-    I(0),            # IPROFL
-    I(1),            # IPRM
-    I(1),            # IOVER
-    I(0),            # IWTRAN
-    I(0),            # IPND
-    I(0),            # IWCI
-    I(0),            # IRLR
-    I(0),            # IWND
-    I(0),            # IDEDY
-    V(0.2),          # DX
-    V(0.8),          # GAMMA
-    V(0.01),         # RWH
-    V(0.45, 0.1),    # NP, DN50
+case("permeable_breakwater", case_head(
+    ["Rubble-mound breakwater, crest +1.0 m, 0.5 m stone layer on a core",
+     "SWL -1.0 m: nothing passes; SWL 0 and +0.5 m: overtopping, seepage"],
+    dx=0.2, gamma=0.8, rwh=0.01, stone=(0.45, 0.1), IPRM=1, IOVER=1) + [
     I(1),            # IJOINT
     I(3),            # NWAVE
     I(3),            # NSURG
@@ -62,21 +48,9 @@ case("permeable_breakwater", [
 # +0.03 m. The runnel holds ponded water at the still water level of the
 # first record; the swash
 # crosses the ridge into the pond. Record 2 has higher waves.
-case("ponded_runnel", [
-    I(1),
-    C("Ridge and runnel, fixed bottom: ponded water behind a +0.6 m ridge"),
-    I(0),            # IPROFL
-    I(0),            # IPRM
-    I(1),            # IOVER
-    I(0),            # IWTRAN
-    I(1),            # IPND
-    I(0),            # IWCI
-    I(0),            # IRLR
-    I(0),            # IWND
-    I(0),            # IDEDY
-    V(0.5),          # DX
-    V(0.7),          # GAMMA
-    V(0.01),         # RWH
+case("ponded_runnel", case_head(
+    ["Ridge and runnel, fixed bottom: ponded water behind a +0.6 m ridge"],
+    dx=0.5, gamma=0.7, rwh=0.01, IOVER=1, IPND=1) + [
     I(1),            # IJOINT
     I(2),            # NWAVE
     I(2),            # NSURG
@@ -97,20 +71,9 @@ case("ponded_runnel", [
 # transmission). Record 2: still water at +0.01 m, a little overtopping
 # reaches the lagoon.
 # Record 3: a surge of +0.8 m overtops the dune, waves pass into the lagoon.
-case("lagoon_transmission", [
-    I(1),
-    C("Dune +1.2 m with a lagoon behind it; landward still water level series"),
-    I(0),            # IPROFL
-    I(0),            # IPRM
-    I(1),            # IOVER
-    I(1),            # IWTRAN
-    I(0),            # IWCI
-    I(0),            # IRLR
-    I(0),            # IWND
-    I(0),            # IDEDY
-    V(0.5),          # DX
-    V(0.7),          # GAMMA
-    V(0.01),         # RWH
+case("lagoon_transmission", case_head(
+    ["Dune +1.2 m with a lagoon behind it; landward still water level series"],
+    dx=0.5, gamma=0.7, rwh=0.01, IOVER=1, IWTRAN=1) + [
     I(1),            # IJOINT
     I(3),            # NWAVE
     I(3),            # NSURG

@@ -1,0 +1,574 @@
+#include "companion/case/case_toml.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "companion/case/csv_table.h"
+
+namespace fs = std::filesystem;
+
+namespace case_toml {
+
+namespace {
+
+constexpr std::size_t COMMENT_WIDTH = 70;
+
+// Shortest text that reads back as v, for messages and comment lines.
+std::string num(double v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string t;
+  for (const std::string& n : names) t += (t.empty() ? "" : ", ") + n;
+  return t;
+}
+
+const char* type_name(const toml::node& n) {
+  switch (n.type()) {
+    case toml::node_type::table:
+      return "a table";
+    case toml::node_type::array:
+      return "an array";
+    case toml::node_type::string:
+      return "a string";
+    case toml::node_type::integer:
+      return "an integer";
+    case toml::node_type::floating_point:
+      return "a number";
+    case toml::node_type::boolean:
+      return "true or false";
+    default:
+      return "a date or time";
+  }
+}
+
+// The case file being read: its name in messages and the folder of its CSV files.
+struct Source {
+  std::string shown;
+  fs::path folder;
+
+  std::string at(const toml::node& n) const {
+    const auto line = n.source().begin.line;
+    return line > 0 ? shown + ":" + std::to_string(line) + ": " : shown + ": ";
+  }
+  [[noreturn]] void fail(const toml::node& n, const std::string& why) const { throw CaseFileError(at(n) + why); }
+  [[noreturn]] void fail(const std::string& why) const { throw CaseFileError(shown + ": " + why); }
+};
+
+std::string key_name(const std::string& table, const std::string& key) {
+  return table.empty() ? key : "[" + table + "] " + key;
+}
+
+void only_keys(const Source& src, const toml::table& t, const std::string& table,
+               const std::vector<std::string>& allowed) {
+  for (auto&& [k, v] : t) {
+    const std::string key(k.str());
+    if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
+      src.fail(v, (table.empty() ? "unknown table or key " + key : "[" + table + "] unknown key " + key) +
+                      "; known: " + joined(allowed));
+    }
+  }
+}
+
+std::optional<double> as_number(const Source& src, const toml::node& n, const std::string& what) {
+  double v = 0.0;
+  if (auto i = n.as_integer())
+    v = static_cast<double>(i->get());
+  else if (auto f = n.as_floating_point())
+    v = f->get();
+  else
+    return std::nullopt;
+  if (!std::isfinite(v)) src.fail(n, what + ": " + num(v) + " is not a finite number");
+  return v;
+}
+
+double number(const Source& src, const toml::table& t, const std::string& table, const std::string& key) {
+  const toml::node* n = t.get(key);
+  if (n == nullptr) src.fail(key_name(table, key) + " is missing");
+  const auto v = as_number(src, *n, key_name(table, key));
+  if (!v) src.fail(*n, key_name(table, key) + ": expected a number, found " + type_name(*n));
+  return *v;
+}
+
+bool flag(const Source& src, const toml::table* t, const std::string& key) {
+  if (t == nullptr) return false;
+  const toml::node* n = t->get(key);
+  if (n == nullptr) return false;
+  if (auto b = n->as_boolean()) return b->get();
+  src.fail(*n, "[options] " + key + ": expected true or false, found " + type_name(*n));
+}
+
+const toml::table* table(const Source& src, const toml::table& top, const std::string& name) {
+  const toml::node* n = top.get(name);
+  if (n == nullptr) return nullptr;
+  if (const toml::table* t = n->as_table()) return t;
+  src.fail(*n, name + ": expected a table [" + name + "], found " + type_name(*n));
+}
+
+// ---------------------------------------------------------------------------
+// Named columns of one table of the case: from its CSV file (`file`), as
+// arrays of numbers in the table, or as one number for every row.
+class Columns {
+ public:
+  Columns(const Source& src, const toml::table& t, std::string table, std::vector<std::string> names)
+      : src_(src), table_(std::move(table)), names_(std::move(names)) {
+    std::vector<std::string> keys = names_;
+    keys.emplace_back("file");
+    only_keys(src_, t, table_, keys);
+
+    if (const toml::node* f = t.get("file")) {
+      const auto* s = f->as_string();
+      if (s == nullptr) src_.fail(*f, "[" + table_ + "] file: expected the name of a CSV file, found " + type_name(*f));
+      const fs::path rel(s->get());
+      const fs::path full = rel.is_absolute() ? rel : src_.folder / rel;
+      const std::string shown =
+          rel.is_absolute() ? rel.string() : (fs::path(src_.shown).parent_path() / rel).lexically_normal().string();
+      csv_ = read_csv(full, shown);
+      for (const std::string& n : csv_->names) {
+        if (std::find(names_.begin(), names_.end(), n) == names_.end()) {
+          throw CaseFileError(csv_->shown + ":" + std::to_string(csv_->header_line) + ": column " + n +
+                              " is not a column of [" + table_ + "]; its columns: " + joined(names_));
+        }
+        if (t.contains(n)) {
+          src_.fail(*t.get(n), "[" + table_ + "] " + n + " is given both here and as a column of " + csv_->shown);
+        }
+        cols_[n] = Col{Kind::File, *csv_->column(n), nullptr, 0.0, t.get("file")};
+      }
+      rows_ = csv_->cells.size();
+    }
+
+    std::optional<std::size_t> array_rows;
+    for (const std::string& n : names_) {
+      const toml::node* node = t.get(n);
+      if (node == nullptr) continue;
+      if (const toml::array* a = node->as_array()) {
+        for (const toml::node& e : *a) {
+          if (!as_number(src_, e, key_name(table_, n)))
+            src_.fail(e, key_name(table_, n) + ": expected numbers, found " + type_name(e));
+        }
+        const std::size_t len = a->size();
+        if (csv_ && len != rows_) {
+          src_.fail(*node, key_name(table_, n) + " has " + std::to_string(len) + " values, but " + csv_->shown +
+                               " has " + std::to_string(rows_) + " rows");
+        }
+        if (array_rows && len != *array_rows) {
+          src_.fail(*node, key_name(table_, n) + " has " + std::to_string(len) + " values, but the other columns of [" +
+                               table_ + "] have " + std::to_string(*array_rows));
+        }
+        array_rows = len;
+        cols_[n] = Col{Kind::Array, 0, a, 0.0, node};
+      } else if (auto v = as_number(src_, *node, key_name(table_, n))) {
+        cols_[n] = Col{Kind::Constant, 0, nullptr, *v, node};
+      } else {
+        src_.fail(*node, key_name(table_, n) + ": expected a number or an array of numbers, found " + type_name(*node));
+      }
+    }
+    if (!csv_ && array_rows) rows_ = *array_rows;
+    if (rows_ == 0) {
+      src_.fail(csv_ ? csv_->shown + " has no rows under its header"
+                     : "[" + table_ +
+                           "] has no rows: name a CSV file with file = \"...\" or give the columns as arrays");
+    }
+  }
+
+  std::size_t rows() const { return rows_; }
+  bool has(const std::string& n) const { return cols_.count(n) != 0; }
+
+  // Row r of column n; nothing for an empty CSV field.
+  std::optional<double> cell(const std::string& n, std::size_t r) const {
+    const Col& c = col(n);
+    switch (c.kind) {
+      case Kind::File:
+        return csv_->cells[r][c.csv_col];
+      case Kind::Array:
+        return as_number(src_, *c.array->get(r), n);
+      case Kind::Constant:
+        break;
+    }
+    return c.constant;
+  }
+
+  double value(const std::string& n, std::size_t r) const {
+    const auto v = cell(n, r);
+    if (!v) fail(n, r, "the field is empty");
+    return *v;
+  }
+
+  // Where row r of column n was given, for messages.
+  std::string where(const std::string& n, std::size_t r) const {
+    const Col& c = col(n);
+    switch (c.kind) {
+      case Kind::File:
+        return csv_->shown + ":" + std::to_string(csv_->line[r]) + ": column " + n;
+      case Kind::Array:
+        return src_.at(*c.array->get(r)) + key_name(table_, n) + "[" + std::to_string(r + 1) + "]";
+      case Kind::Constant:
+        break;
+    }
+    return src_.at(*c.node) + key_name(table_, n);
+  }
+
+  [[noreturn]] void fail(const std::string& n, std::size_t r, const std::string& why) const {
+    throw CaseFileError(where(n, r) + ": " + why);
+  }
+
+  bool from_file(const std::string& n) const { return has(n) && col(n).kind == Kind::File; }
+
+  // Stops unless the column is given.
+  void require(const std::string& n, const std::string& meaning) const {
+    if (!has(n)) {
+      src_.fail("[" + table_ + "] has no column " + n + " (" + meaning + ")" +
+                (csv_ ? ": neither in " + csv_->shown + " nor as a key" : ""));
+    }
+  }
+
+  // A point series: at least a start and an end point, times increasing.
+  void require_point_series() const {
+    if (rows_ < 2) fail("time_s", 0, "a series needs at least two points, at the start and at the end of the run");
+    require_increasing("time_s", "later");
+  }
+
+  // Times in column n must increase strictly from row to row.
+  void require_increasing(const std::string& n, const char* what) const {
+    for (std::size_t r = 1; r < rows_; ++r) {
+      if (!(value(n, r) > value(n, r - 1))) {
+        fail(n, r, num(value(n, r)) + " is not " + what + " than " + num(value(n, r - 1)) + " of the row before");
+      }
+    }
+  }
+
+  const std::string& table() const { return table_; }
+
+ private:
+  enum class Kind { File, Array, Constant };
+  struct Col {
+    Kind kind;
+    std::size_t csv_col;
+    const toml::array* array;
+    double constant;
+    const toml::node* node;
+  };
+  const Col& col(const std::string& n) const { return cols_.at(n); }
+
+  const Source& src_;
+  std::string table_;
+  std::vector<std::string> names_;
+  std::optional<CsvTable> csv_;
+  std::map<std::string, Col> cols_;
+  std::size_t rows_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Tables of the case and the option that asks for each.
+
+struct Need {
+  const char* table;
+  const char* option;  // shown in messages
+  bool on;
+};
+
+void match_tables(const Source& src, const toml::table& top, std::initializer_list<Need> needs) {
+  for (const Need& n : needs) {
+    const toml::node* t = top.get(n.table);
+    if (n.on && t == nullptr) src.fail(std::string(n.option) + " needs the table [" + n.table + "]");
+    if (!n.on && t != nullptr) {
+      src.fail(*t, std::string("[") + n.table + "] is given, but " + n.option +
+                       " is off: switch it on in [options] or remove the table");
+    }
+  }
+}
+
+// Wave heights: an hrms_m column, or an hm0_m column (true) converted to Hrms.
+bool given_as_hm0(const Source& src, const Columns& c) {
+  const bool hrms = c.has("hrms_m"), hm0 = c.has("hm0_m");
+  if (hrms && hm0) src.fail("[" + c.table() + "] has both hrms_m and hm0_m: give one wave height");
+  if (!hrms && !hm0) src.fail("[" + c.table() + "] has no wave height: give a column hrms_m or hm0_m");
+  return hm0;
+}
+
+double hrms(const Columns& c, bool hm0, std::size_t r) {
+  return hm0 ? c.value("hm0_m", r) / std::sqrt(2.0) : c.value("hrms_m", r);
+}
+
+std::vector<LevelPoint> level_series(const Source& src, const toml::table& t, const std::string& table,
+                                     const char* value, const char* meaning) {
+  const Columns c(src, t, table, {"time_s", value});
+  c.require("time_s", "time, s");
+  c.require(value, meaning);
+  c.require_point_series();
+  std::vector<LevelPoint> out;
+  for (std::size_t r = 0; r < c.rows(); ++r) out.push_back({c.value("time_s", r), c.value(value, r)});
+  return out;
+}
+
+}  // namespace
+
+bool is_case_file(const fs::path& p) { return p.extension() == ".toml"; }
+
+InfileCase parse_case(const std::string& text, const std::string& shown, const fs::path& folder) {
+  const Source src{shown, folder};
+  toml::table top;
+  try {
+    top = toml::parse(text, shown);
+  } catch (const toml::parse_error& e) {
+    const auto& b = e.source().begin;
+    throw CaseFileError(shown + ":" + std::to_string(b.line) + ":" + std::to_string(b.column) + ": " +
+                        std::string(e.description()));
+  }
+  only_keys(src, top, "",
+            {"comments", "start", "options", "parameters", "sediment", "overtopping", "stone", "records", "waves", "water_level",
+             "profile", "hard_bottom", "wind", "landward_water_level", "alongshore_gradient"});
+
+  InfileCase c;
+  if (const toml::node* n = top.get("comments")) {
+    const toml::array* a = n->as_array();
+    if (a == nullptr) src.fail(*n, std::string("comments: expected an array of strings, found ") + type_name(*n));
+    for (const toml::node& e : *a) {
+      const auto* s = e.as_string();
+      if (s == nullptr) src.fail(e, "comments: expected strings, found " + std::string(type_name(e)));
+      const std::string line = s->get();
+      if (line.find_first_of("\r\n") != std::string::npos) src.fail(e, "a comment line holds a line break");
+      if (line.size() > COMMENT_WIDTH) {
+        src.fail(e, "a comment line is " + std::to_string(line.size()) + " characters long; the model keeps 70");
+      }
+      c.comments.push_back(line);
+    }
+  }
+
+  // the calendar time of the run's start: a string or a TOML date-time, as
+  // `vorlax run --start` takes it (the netCDF time axis only)
+  if (const toml::node* n = top.get("start")) {
+    if (const auto* str = n->as_string()) {
+      c.start = str->get();
+    } else if (const auto* dt = n->as_date_time()) {
+      std::ostringstream t;
+      t << dt->get();
+      c.start = t.str();
+    } else {
+      src.fail(*n, std::string("start: expected a date-time such as 2013-12-05T18:00Z, found ") + type_name(*n));
+    }
+  }
+
+  // --- options ---
+  const toml::table* opt = table(src, top, "options");
+  if (opt != nullptr) {
+    only_keys(src, *opt, "options",
+              {"profile_evolution", "limited_sediment", "permeable_layer", "overtopping", "transmission", "ponding",
+               "infiltration", "wave_current_interaction", "roller", "wind", "alongshore_gradient"});
+  }
+  auto on = [&](const char* key) { return flag(src, opt, key) ? 1 : 0; };
+  c.IPROFL = on("profile_evolution");
+  c.ISEDAV = on("limited_sediment");
+  c.IPRM = on("permeable_layer");
+  c.IOVER = on("overtopping");
+  c.IWTRAN = on("transmission");
+  c.IPND = on("ponding");
+  c.INFILT = on("infiltration");
+  c.IWCI = on("wave_current_interaction");
+  c.IRLR = on("roller");
+  c.IWND = on("wind");
+  c.IDEDY = on("alongshore_gradient");
+  auto needs = [&](bool bad, const char* what) {
+    if (!bad) return;
+    if (opt != nullptr) src.fail(*opt, what);
+    src.fail(what);
+  };
+  needs(c.ISEDAV == 1 && c.IPROFL == 0, "[options] limited_sediment needs profile_evolution");
+  needs(c.IWTRAN == 1 && c.IOVER == 0, "[options] transmission needs overtopping");
+  needs(c.IPND == 1 && c.IOVER == 0, "[options] ponding needs overtopping");
+  needs(c.IPND == 1 && c.IWTRAN == 1, "[options] ponding and transmission exclude each other");
+  needs(c.INFILT == 1 && (c.IOVER == 0 || c.IPROFL == 0 || c.IPRM == 1),
+        "[options] infiltration needs overtopping and profile_evolution, without permeable_layer");
+
+  match_tables(src, top,
+               {{"sediment", "profile_evolution", c.IPROFL == 1},
+                {"overtopping", "overtopping", c.IOVER == 1},
+                {"stone", "permeable_layer", c.IPRM == 1},
+                {"hard_bottom", "permeable_layer or limited_sediment", c.IPRM == 1 || c.ISEDAV == 1},
+                {"wind", "wind", c.IWND == 1},
+                {"alongshore_gradient", "alongshore_gradient", c.IDEDY == 1}});
+  if (c.IWTRAN == 0 && top.contains("landward_water_level")) {
+    src.fail(*top.get("landward_water_level"),
+             "[landward_water_level] is given, but transmission is off: switch it on in [options] or remove the table");
+  }
+
+  // --- parameters ---
+  const toml::table* par = table(src, top, "parameters");
+  if (par == nullptr) src.fail("the table [parameters] with dx_m and gamma is missing");
+  only_keys(src, *par, "parameters", {"dx_m", "gamma"});
+  c.DX = number(src, *par, "parameters", "dx_m");
+  c.GAMMA = number(src, *par, "parameters", "gamma");
+
+  if (const toml::table* sed = table(src, top, "sediment")) {
+    std::vector<std::string> keys{"d50_mm",
+                                  "fall_velocity_m_s",
+                                  "specific_gravity",
+                                  "breaking_efficiency",
+                                  "friction_efficiency",
+                                  "suspended_load_parameter",
+                                  "tan_friction_angle",
+                                  "bedload_parameter"};
+    if (c.IOVER == 1) keys.emplace_back("overtopping_suspended_load_parameter");
+    if (c.IOVER == 0 && sed->contains("overtopping_suspended_load_parameter")) {
+      src.fail(*sed->get("overtopping_suspended_load_parameter"),
+               "[sediment] overtopping_suspended_load_parameter is used only with overtopping, which is off");
+    }
+    only_keys(src, *sed, "sediment", keys);
+    c.D50 = number(src, *sed, "sediment", "d50_mm");
+    c.Wf = number(src, *sed, "sediment", "fall_velocity_m_s");
+    c.Sg = number(src, *sed, "sediment", "specific_gravity");
+    c.eB = number(src, *sed, "sediment", "breaking_efficiency");
+    c.EFB = number(src, *sed, "sediment", "friction_efficiency");
+    c.SLP = number(src, *sed, "sediment", "suspended_load_parameter");
+    if (c.IOVER == 1) c.SLPOT = number(src, *sed, "sediment", "overtopping_suspended_load_parameter");
+    c.TANPHI = number(src, *sed, "sediment", "tan_friction_angle");
+    c.BLP = number(src, *sed, "sediment", "bedload_parameter");
+  }
+  if (const toml::table* ov = table(src, top, "overtopping")) {
+    only_keys(src, *ov, "overtopping", {"runup_wire_height_m"});
+    c.RWH = number(src, *ov, "overtopping", "runup_wire_height_m");
+  }
+  if (const toml::table* st = table(src, top, "stone")) {
+    only_keys(src, *st, "stone", {"porosity", "nominal_diameter_m"});
+    c.NP = number(src, *st, "stone", "porosity");
+    c.DN50 = number(src, *st, "stone", "nominal_diameter_m");
+  }
+
+  // --- waves and water level ---
+  std::vector<std::string> added;  // comment lines stating conversions
+  const toml::table* rec = table(src, top, "records");
+  const toml::table* wav = table(src, top, "waves");
+  const toml::table* lev = table(src, top, "water_level");
+  if (rec != nullptr && (wav != nullptr || lev != nullptr)) {
+    src.fail(*rec,
+             "[records] is given together with [waves] or [water_level]: give either the records or the two "
+             "point series");
+  }
+  if (rec != nullptr) {
+    c.IJOINT = 1;
+    const Columns t(src, *rec, "records", {"time_s", "tp_s", "hrms_m", "hm0_m", "setup_m", "swl_m", "angle_deg"});
+    t.require("time_s", "end time of the record, s");
+    t.require("tp_s", "peak period, s");
+    const bool hm0 = given_as_hm0(src, t);
+    t.require("setup_m", "wave setup at the seaward boundary, m");
+    t.require("swl_m", "still water level, m");
+    t.require("angle_deg", "wave angle, degrees");
+    t.require_increasing("time_s", "later");
+    for (std::size_t r = 0; r < t.rows(); ++r) {
+      c.records.push_back({t.value("time_s", r), t.value("tp_s", r), hrms(t, hm0, r), t.value("setup_m", r),
+                           t.value("swl_m", r), t.value("angle_deg", r)});
+    }
+    if (hm0) added.emplace_back("Wave heights of the records given as Hm0; Hrms = Hm0/sqrt(2)");
+  } else {
+    if (wav == nullptr || lev == nullptr) {
+      src.fail(
+          "the waves and water level are missing: give [records] (one row per record), or the point series "
+          "[waves] and [water_level]");
+    }
+    c.IJOINT = 0;
+    const Columns t(src, *wav, "waves", {"time_s", "tp_s", "hrms_m", "hm0_m", "angle_deg"});
+    t.require("time_s", "time, s");
+    t.require("tp_s", "peak period, s");
+    const bool hm0 = given_as_hm0(src, t);
+    t.require("angle_deg", "wave angle, degrees");
+    t.require_point_series();
+    for (std::size_t r = 0; r < t.rows(); ++r)
+      c.waves.push_back({t.value("time_s", r), t.value("tp_s", r), hrms(t, hm0, r), t.value("angle_deg", r)});
+    if (hm0) added.emplace_back("Wave heights of the wave series given as Hm0; Hrms = Hm0/sqrt(2)");
+    c.water_level = level_series(src, *lev, "water_level", "swl_m", "still water level, m");
+  }
+
+  // --- profile, shifted so that its seaward point is x = 0 ---
+  const toml::table* pro = table(src, top, "profile");
+  if (pro == nullptr) src.fail("the table [profile] is missing");
+  const Columns p(src, *pro, "profile", {"x_m", "z_m", "friction"});
+  p.require("x_m", "cross-shore distance, m, increasing landward");
+  p.require("z_m", "bottom elevation above datum, m");
+  if (!p.has("friction")) {
+    src.fail(
+        "[profile] has no friction: give a column friction (the factor of the segment that ends at each row) "
+        "or friction = one factor for every segment");
+  }
+  if (p.has("friction") && !p.from_file("friction") && pro->get("friction")->is_array()) {
+    src.fail(*pro->get("friction"),
+             "[profile] friction: give one number for every segment, or a column friction in the CSV file");
+  }
+  if (p.rows() < 2) p.fail("x_m", 0, "a profile needs at least two points");
+  p.require_increasing("x_m", "landward (larger)");
+  if (p.from_file("friction") && p.cell("friction", 0)) {
+    p.fail("friction", 0,
+           "the first point ends no segment: leave its friction empty (the friction of a row is that of the segment "
+           "from the row before to it)");
+  }
+  const double x0 = p.value("x_m", 0);
+  const double shift = -x0;
+  for (std::size_t r = 0; r < p.rows(); ++r) {
+    const double f = r == 0 ? 0.0 : p.value("friction", r);
+    c.bottom.push_back({r == 0 ? 0.0 : p.value("x_m", r) + shift, p.value("z_m", r), f});
+  }
+  if (shift != 0.0)
+    added.push_back("Profile x shifted by " + num(shift) + " m: seaward point x = " + num(x0) + " is x = 0");
+
+  if (const toml::table* hb = table(src, top, "hard_bottom")) {
+    const Columns t(src, *hb, "hard_bottom", {"x_m", "z_m"});
+    t.require("x_m", "cross-shore distance, m, in the chainage of the profile");
+    t.require("z_m", "hard-bottom elevation above datum, m");
+    t.require_increasing("x_m", "landward (larger)");
+    for (std::size_t r = 0; r < t.rows(); ++r) {
+      const double x = t.value("x_m", r);
+      if (!(x > x0)) {
+        t.fail("x_m", r,
+               num(x) + " is not landward of the seaward profile point x = " + num(x0) +
+                   ": the hard bottom starts at that point, at its elevation; list the points landward of it");
+      }
+      c.hard_bottom.push_back({x + shift, t.value("z_m", r)});
+    }
+  }
+
+  // --- wind, landward water level, alongshore gradient ---
+  if (const toml::table* wi = table(src, top, "wind")) {
+    const Columns t(src, *wi, "wind", {"time_s", "speed_m_s", "direction_deg"});
+    t.require("time_s", "time, s");
+    t.require("speed_m_s", "wind speed at 10 m, m/s");
+    t.require("direction_deg", "wind direction, degrees");
+    t.require_point_series();
+    for (std::size_t r = 0; r < t.rows(); ++r)
+      c.wind.push_back({t.value("time_s", r), t.value("speed_m_s", r), t.value("direction_deg", r)});
+  }
+  if (const toml::table* lw = table(src, top, "landward_water_level")) {
+    c.ILSWL = 1;
+    c.landward = level_series(src, *lw, "landward_water_level", "swl_m", "landward still water level, m");
+  }
+  if (const toml::table* ag = table(src, top, "alongshore_gradient")) {
+    c.gradient = level_series(src, *ag, "alongshore_gradient", "gradient", "alongshore water level gradient");
+  }
+
+  for (const std::string& line : added) c.comments.push_back(line);
+  return c;
+}
+
+InfileCase read_case(const fs::path& path, const std::string& shown) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw CaseFileError(shown + ": cannot be opened");
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad() || fs::is_directory(path)) throw CaseFileError(shown + ": cannot be read");
+  return parse_case(ss.str(), shown, path.parent_path());
+}
+
+std::string case_infile_text(const fs::path& path, const std::string& shown) {
+  return infile_text(read_case(path, shown));
+}
+
+}  // namespace case_toml

@@ -1,0 +1,373 @@
+#include "companion/case/input_check.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "model/format/fixed_field.h"
+#include "model/state/stop.h"
+
+namespace companion {
+
+namespace {
+
+// What each value of the input file is, in the words of the field reference.
+constexpr InputTerm TERMS[] = {
+    {"NLINES", "comment lines", "", "number of comment lines that follow"},
+    {"IPROFL", "IPROFL", "", "profile evolution"},
+    {"ISEDAV", "ISEDAV", "", "hard bottom limits the sediment"},
+    {"IPRM", "IPRM", "", "permeable stone layer"},
+    {"IOVER", "IOVER", "", "wet and dry zone and overtopping"},
+    {"IWTRAN", "IWTRAN", "", "landward water body"},
+    {"IPND", "IPND", "", "ponded water in a runnel"},
+    {"INFILT", "INFILT", "", "infiltration into the sand"},
+    {"IWCI", "IWCI", "", "wave and current interaction"},
+    {"IRLR", "IRLR", "", "roller"},
+    {"IWND", "IWND", "", "wind"},
+    {"IDEDY", "IDEDY", "", "alongshore water level gradient"},
+    {"IJOINT", "IJOINT", "", "layout of waves and water level"},
+    {"ILSWL", "ILSWL", "", "landward still water level"},
+    {"DX", "DX", "m", "node spacing of the computational grid"},
+    {"GAMMA", "GAMMA", "", "breaker ratio parameter"},
+    {"D50", "D50", "mm", "median grain diameter"},
+    {"Wf", "Wf", "m/s", "sediment fall velocity"},
+    {"Sg", "Sg", "", "sediment specific gravity"},
+    {"eB", "eB", "", "suspension efficiency due to wave breaking"},
+    {"EFB", "EFB", "", "suspension efficiency due to bottom friction"},
+    {"SLP", "SLP", "", "suspended load parameter"},
+    {"SLPOT", "SLPOT", "", "suspended load parameter of the wet and dry zone"},
+    {"TANPHI", "TANPHI", "", "tangent of the sediment friction angle"},
+    {"BLP", "BLP", "", "bedload parameter b"},
+    {"RWH", "RWH", "m", "runup wire height"},
+    {"NP", "NP", "", "stone porosity"},
+    {"DN50", "DN50", "m", "nominal stone diameter"},
+    {"NWAVE", "NWAVE", "", "number of records of the wave table or series"},
+    {"NSURG", "NSURG", "", "number of intervals of the water level series"},
+    {"NBINP", "NBINP", "", "number of bottom points"},
+    {"NPINP", "NPINP", "", "number of hard-bottom points (the first is the first bottom point)"},
+    {"NWIND", "NWIND", "", "number of intervals of the wind series"},
+    {"NSWLSL", "NSWLSL", "", "number of intervals of the landward still water level series"},
+    {"NTIDE", "NTIDE", "", "number of intervals of the alongshore gradient series"},
+    {"TIMEBC", "end time", "s", "end time of the record"},
+    {"TPBC", "Tp", "s", "peak period"},
+    {"HRMSBC", "Hrms", "m", "root-mean-square wave height"},
+    {"WSETBC", "setup", "m", "wave setup at the seaward boundary"},
+    {"SWLBC", "SWL", "m", "still water level above datum"},
+    {"WANGBC", "angle", "deg", "incident wave angle"},
+    {"TWAVE", "time", "s", "time of the wave point"},
+    {"TPIN", "Tp", "s", "peak period"},
+    {"HRMSIN", "Hrms", "m", "root-mean-square wave height"},
+    {"WANGIN", "angle", "deg", "incident wave angle"},
+    {"TSURG", "time", "s", "time of the water level point"},
+    {"SWLIN", "SWL", "m", "still water level above datum"},
+    {"XBINP", "x", "m", "cross-shore distance, positive landward"},
+    {"ZBINP", "z", "m", "bottom elevation above datum"},
+    {"FBINP", "friction", "", "bottom friction factor of the segment ending at the point"},
+    {"XPINP", "x", "m", "cross-shore distance of the hard bottom"},
+    {"ZPINP", "z", "m", "hard-bottom elevation above datum"},
+    {"TWIND", "time", "s", "time of the wind point"},
+    {"W10IN", "wind speed", "m/s", "wind speed at 10 m"},
+    {"WDIRIN", "direction", "deg", "wind direction from shore normal"},
+    {"TSWLSL", "time", "s", "time of the landward level point"},
+    {"SWLSIN", "landward SWL", "m", "landward still water level above datum"},
+    {"TTIDE", "time", "s", "time of the gradient point"},
+    {"DETAIN", "gradient", "", "alongshore water level gradient"},
+};
+
+// Usual ranges, beyond which a value is more likely a slip than a case.
+constexpr double USUAL_ANGLE = 60.0;         // degrees either side of normal incidence
+constexpr double MIN_STEEPNESS = 0.001;      // Hrms over the deep-water wave length
+constexpr double MAX_STEEPNESS = 0.05;
+constexpr int SLOW_NODES_FIXED = 20000;      // grid nodes beyond which a fixed-bottom run is slow
+constexpr int SLOW_NODES_PROFILE = 5000;     // the same with profile evolution
+constexpr int INTEGER_COLS = 8;
+constexpr double GRAVITY = 9.81;
+constexpr double TWO_PI = 2.0 * 3.14159;
+
+// Numbers as a person writes them.
+std::string num(double v) { return plain_number(v); }
+
+std::string with_unit(double v, const char* unit) { return *unit ? num(v) + " " + unit : num(v); }
+
+std::string trimmed(std::string_view t) {
+  const auto b = t.find_first_not_of(" \t");
+  if (b == std::string_view::npos) return "";
+  const auto e = t.find_last_not_of(" \t");
+  return std::string(t.substr(b, e - b + 1));
+}
+
+// The name of a field with its point or record, in plain words.
+std::string field_name(const InputField& f) {
+  const InputTerm& t = input_term(f.name);
+  std::string n = t.label;
+  if (f.index == 0) return n;
+  const std::string name = f.name;
+  if (name == "FBINP") return n + " of segment " + std::to_string(f.index);
+  if (name.size() > 2 && name.compare(name.size() - 2, 2, "BC") == 0)
+    return n + " of record " + std::to_string(f.index);
+  return n + " of point " + std::to_string(f.index);
+}
+
+// Warnings about the layout of every line read: text that is not read, a
+// number whose decimals are implied. When the reading stopped at the last
+// line (`cut`), its fields after the one that stopped it were not read.
+void layout_warnings(const InputRecord& rec, bool cut, std::vector<InputWarning>& w) {
+  for (const InputLine& l : rec.lines) {
+    const std::string& t = l.text;
+    const bool whole = !(cut && &l == &rec.lines.back());
+    int end = 0;
+    if (l.kind == LineKind::comment) {
+      end = COMMENT_COLUMNS;
+    } else {
+      for (const InputField& f : l.fields) end = std::max(end, f.col + f.width - 1);
+    }
+    if (whole && static_cast<int>(t.size()) > end) {
+      const auto b = t.find_first_not_of(" \t", static_cast<std::size_t>(end));
+      if (b != std::string::npos) {
+        const auto e = t.find_last_not_of(" \t");
+        const std::string extra = t.substr(b, e - b + 1);
+        std::string why;
+        if (l.kind == LineKind::comment) {
+          why = "the comment is cut at column 70: \"" + extra + "\" is not in the report";
+        } else if (l.kind == LineKind::integer && !l.fields.empty() &&
+                   trimmed(fixed_field::columns(t, 1, INTEGER_COLS)).empty()) {
+          why = std::string(l.fields[0].name) + " is read as 0 from blank columns 1-8; \"" + extra +
+                "\" is not read (an integer must end by column 8)";
+        } else {
+          std::string what = l.fields.empty() ? l.what : field_name(l.fields.back());
+          if (l.kind == LineKind::integer) what = std::string(l.fields[0].name) + " = " + num(l.fields[0].value);
+          why = "text after column " + std::to_string(end) + ", \"" + extra + "\", is not read (the line ends with " +
+                what + ")";
+        }
+        w.push_back({l.number, static_cast<int>(b) + 1, static_cast<int>(e) + 1, why});
+      }
+    }
+    for (const InputField& f : l.fields) {
+      if (f.implied == 0) continue;
+      const std::string_view cols = fixed_field::columns(t, f.col, f.width);
+      std::string digits;
+      for (char c : cols)
+        if (c != ' ' && c != '\t') digits += c;
+      if (digits.empty() || digits.find('.') != std::string::npos || f.value == 0.0) continue;
+      const auto as_written = fixed_field::real(digits, 0);
+      const InputTerm& tm = input_term(f.name);
+      w.push_back({l.number, f.col, f.col + f.width - 1,
+                   "\"" + digits + "\" has no decimal point, so its last " + std::to_string(f.implied) +
+                       " digits are decimals: " + field_name(f) + " is read as " + with_unit(f.value, tm.unit) +
+                       (as_written ? "; write \"" + digits + ".\" for " + with_unit(*as_written, tm.unit) : "")});
+    }
+  }
+}
+
+const InputField* find_field(const InputLine& l, const char* name) {
+  for (const InputField& f : l.fields)
+    if (std::strcmp(f.name, name) == 0) return &f;
+  return nullptr;
+}
+
+// A D-exponent field of the model's messages ("-0.8500D+02") as a number;
+// `n` is the length taken, 0 when `t` does not start with one.
+double d_number(std::string_view t, std::size_t& n) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+  if (t.substr(i, 2) != "0.") return n = 0, 0.0;
+  i += 2;
+  const std::size_t digits = i;
+  while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i;
+  if (i == digits || i + 1 >= t.size() || t[i] != 'D' || (t[i + 1] != '+' && t[i + 1] != '-')) return n = 0, 0.0;
+  std::size_t j = i + 2;
+  while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) ++j;
+  if (j == i + 2) return n = 0, 0.0;
+  std::string e(t.substr(0, j));
+  e[i] = 'E';
+  n = j;
+  return std::strtod(e.c_str(), nullptr);
+}
+
+// Warnings about values that read but are unusual for a case.
+void value_warnings(const ModelState& s, const InputRecord& rec, const std::string& console,
+                    std::vector<InputWarning>& w) {
+  double z_seaward = 0.0;
+  for (const InputLine& l : rec.lines)
+    if (const InputField* z = find_field(l, "ZBINP"); z != nullptr && z->index == 1) z_seaward = z->value;
+
+  for (const InputLine& l : rec.lines) {
+    for (const InputField& f : l.fields) {
+      const std::string name = f.name;
+      const int to = f.col + f.width - 1;
+      if (name == "XBINP" && f.index == 1 && f.value != 0.0) {
+        w.push_back({l.number, f.col, to,
+                     "the profile starts at x = " + num(f.value) +
+                         " m; the model puts its first point at x = 0 and keeps the other points where they are, "
+                         "which changes the profile: shift every x by " + num(-f.value) + " m"});
+      }
+      if ((name == "WANGBC" || name == "WANGIN") && std::fabs(f.value) > USUAL_ANGLE) {
+        w.push_back({l.number, f.col, to,
+                     "a wave angle of " + num(f.value) + " degrees is outside the usual range of -60 to 60 degrees"});
+      }
+      if ((name == "SWLBC" || name == "SWLIN") && f.value < z_seaward) {
+        w.push_back({l.number, f.col, to,
+                     "the still water level, " + num(f.value) + " m, is below the seaward end of the bottom, " +
+                         num(z_seaward) + " m: the seaward boundary is dry"});
+      }
+      if (name == "GAMMA" && f.value < 0.0) {
+        w.push_back({l.number, f.col, to,
+                     "GAMMA is negative: the breaker ratio is not " + num(f.value) +
+                         " but computed from the waves of each record"});
+      }
+    }
+    const InputField* tp = find_field(l, "TPBC");
+    const InputField* hr = find_field(l, "HRMSBC");
+    if (tp == nullptr) tp = find_field(l, "TPIN");
+    if (hr == nullptr) hr = find_field(l, "HRMSIN");
+    if (tp != nullptr && hr != nullptr && tp->value > 0.0 && hr->value > 0.0) {
+      const double L0 = deep_water_length(tp->value);
+      const double steep = hr->value / L0;
+      if (steep < MIN_STEEPNESS || steep > MAX_STEEPNESS) {
+        w.push_back({l.number, tp->col, hr->col + hr->width - 1,
+                     "a wave steepness Hrms/L0 of " + num(steep) + " (Hrms " + num(hr->value) + " m, Tp " +
+                         num(tp->value) + " s, deep-water wave length " + num(L0) +
+                         " m) is outside the usual range of 0.001 to 0.05"});
+      }
+    }
+  }
+
+  const int slow = s.IPROFL == 1 ? SLOW_NODES_PROFILE : SLOW_NODES_FIXED;
+  if (s.JMAX > slow) {
+    int line = 0;
+    for (const InputLine& l : rec.lines)
+      if (find_field(l, "DX") != nullptr) line = l.number;
+    w.push_back({line, 1, 11,
+                 "the grid has " + std::to_string(s.JMAX) + " nodes of " + num(s.DX) + " m: every time step " +
+                     "marches over all of them, so the run will be slow (more than " + std::to_string(slow) +
+                     " nodes" + (s.IPROFL == 1 ? " with profile evolution" : "") + ")"});
+  }
+  // the model's own warning (strong wind) in plain words
+  std::istringstream lines(console);
+  for (std::string l; std::getline(lines, l);) {
+    if (l.rfind("Wind speed at 10m =", 0) == 0) {
+      std::size_t n = 0;
+      const double v = d_number(trimmed(l.substr(19)), n);
+      w.push_back({0, 0, 0,
+                   "a record's mean wind speed of " + num(v) +
+                       " m/s is above 25 m/s, the upper limit of the drag formula (used as it is)"});
+    }
+  }
+}
+
+// A model check's message on one line, with plain numbers and single blanks.
+std::string plain_message(const std::string& msg) {
+  std::string out;
+  for (std::size_t i = 0; i < msg.size();) {
+    std::size_t n = 0;
+    const double v = d_number(std::string_view(msg).substr(i), n);
+    if (n > 0) {
+      out += ' ' + num(v) + ' ';
+      i += n;
+    } else {
+      out += std::isspace(static_cast<unsigned char>(msg[i])) ? ' ' : msg[i];
+      ++i;
+    }
+  }
+  std::string single;
+  for (char c : out)
+    if (!(c == ' ' && (single.empty() || single.back() == ' '))) single += c;
+  return trimmed(single);
+}
+
+// The model's stop messages whose cause can be said in plain words; any
+// other is shown flattened, with plain numbers.
+std::string reworded(const std::string& msg, const ModelState& s) {
+  if (const auto at = msg.find("End Node ="); at != std::string::npos) {
+    const std::string count = trimmed(msg.substr(at + 10, msg.find(';', at) - at - 10));
+    return "the grid would have " + count + " nodes of " + num(s.DX) + " m over the " + num(s.XBINP[s.NBINP]) +
+           " m of the profile, more than the model's limit of 200000: use a larger DX";
+  }
+  if (const auto at = msg.find("Incident Wave Angle="); at != std::string::npos) {
+    return "a wave angle of " + plain_message(msg.substr(at + 20, 11)) +
+           " degrees is outside the range of -80 to 80 degrees the model accepts";
+  }
+  return plain_message(msg);
+}
+
+// "FILE: line N, columns a-b: text" of the reader becomes "...: error: text",
+// and a point's value goes by its plain name: "(XBINP in the bottom point
+// 3 of 4)" becomes "(x in the bottom point 3 of 4)".
+std::string as_error(const std::string& raw) {
+  std::string msg = raw;
+  const auto open = msg.rfind('(');
+  const auto in = msg.find(" in the ", open == std::string::npos ? msg.size() : open);
+  if (open != std::string::npos && in != std::string::npos && msg.back() == ')' &&
+      msg.find(" point ", in) != std::string::npos) {
+    const std::string name = msg.substr(open + 1, in - open - 1);
+    msg = msg.substr(0, open + 1) + input_term(name.c_str()).label + msg.substr(in);
+  }
+  const auto cols = msg.find(", columns ");
+  auto at = cols != std::string::npos ? msg.find(": ", cols) : msg.find(": ", msg.find(": line ") + 2);
+  if (at == std::string::npos) return "error: " + msg;
+  return msg.substr(0, at + 2) + "error: " + msg.substr(at + 2);
+}
+
+}  // namespace
+
+const InputTerm& input_term(const char* name) {
+  for (const InputTerm& t : TERMS)
+    if (std::strcmp(t.name, name) == 0) return t;
+  static const InputTerm unknown{"?", "?", "", ""};
+  return unknown;
+}
+
+std::string plain_number(double v) {
+  if (v == 0.0) return "0";
+  char b[40];
+  std::snprintf(b, sizeof b, "%.6g", v);
+  return b;
+}
+
+double deep_water_length(double Tp) { return GRAVITY * Tp * Tp / TWO_PI; }
+
+InputCheck check_input(std::istream& in, const std::string& name) {
+  InputCheck c;
+  c.state = new_state();
+  ModelState& s = *c.state;
+  std::ostringstream odoc, console;
+  bool cut = true;  // an error of the reader stops it inside its last line
+  try {
+    READIN(s, in, odoc, console, name, nullptr, &c.record);
+    BOTTOM(s);
+  } catch (const InputError& e) {
+    c.error = as_error(e.msg);
+  } catch (const Stop& e) {
+    const int after = c.record.lines.empty() ? 0 : c.record.lines.back().number;
+    c.error = name + ": after line " + std::to_string(after) + ": error: " + reworded(e.msg, s);
+    cut = false;
+  }
+  layout_warnings(c.record, cut, c.warnings);
+  if (c.error.empty()) value_warnings(s, c.record, console.str(), c.warnings);
+  std::stable_sort(c.warnings.begin(), c.warnings.end(),
+                   [](const InputWarning& a, const InputWarning& b) { return a.line < b.line; });
+  c.status = !c.error.empty() ? 2 : c.warnings.empty() ? 0 : 1;
+  return c;
+}
+
+std::string warning_lines(const std::string& name, const std::vector<InputWarning>& warnings) {
+  std::string out;
+  for (const InputWarning& x : warnings) {
+    out += name;
+    if (x.line > 0) out += ": line " + std::to_string(x.line);
+    if (x.from > 0) out += ", columns " + std::to_string(x.from) + "-" + std::to_string(x.to);
+    out += ": warning: " + x.text + '\n';
+  }
+  return out;
+}
+
+std::string warnings_report(const std::string& name, const std::vector<InputWarning>& warnings) {
+  if (warnings.empty()) return "\nNo warnings.\n";
+  return "\nWarnings:\n" + warning_lines(name, warnings);
+}
+
+}  // namespace companion

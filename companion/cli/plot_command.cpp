@@ -1,0 +1,59 @@
+#include "companion/cli/plot_command.h"
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "companion/netcdf/nc_file.h"
+#include "companion/netcdf/time_check.h"
+#include "companion/plot/figures.h"
+#include "model/state/stop.h"
+
+namespace fs = std::filesystem;
+
+namespace companion {
+
+void add_plot_command(CLI::App& app) {
+  CLI::App* plot = app.add_subcommand(
+      "plot",
+      "PNG figures of a netCDF file of `vorlax run`: per output time the profile (sand, water, mean and still "
+      "water level, runup, crest and overtopping) with Hrms and setup, the currents and (with profile evolution) "
+      "the transport rates; for the whole run a time series of the forcing, runup, crest level and overtopping, "
+      "and (with profile evolution) the profile change.\n"
+      "Output times holding NaN or infinite values are drawn and named in a warning on standard error; a "
+      "file that cannot be read or has no output time is an error (exit status 2).");
+  auto file = std::make_shared<std::string>();
+  auto dir = std::make_shared<std::string>();
+  auto time = std::make_shared<std::string>("all");
+  plot->add_option("FILE", *file, "netCDF file written by vorlax run")->required();
+  plot->add_option("-o,--output", *dir, "folder for the figures (default: the folder of FILE)");
+  plot->add_option("--time", *time,
+                   "output times with figures of their own: K (the K-th, as numbered in the file names), last, or "
+                   "all (default)");
+  plot->callback([file, dir, time]() {
+    TimeSelection sel;
+    try {
+      sel = parse_time_selection(*time);
+    } catch (const std::invalid_argument& e) {
+      throw CLI::ValidationError(e.what());
+    }
+    const fs::path nc(*file);
+    const fs::path out = dir->empty() ? fs::absolute(nc).parent_path() : fs::path(*dir);
+    try {
+      // times with NaN or infinite values are still drawn (their curves
+      // break there), but said
+      for (const std::string& w : non_finite_times(NcFile(nc, NcFile::Mode::Read)))
+        std::cerr << "vorlax plot: " << nc.string() << ": warning: " << w << '\n';
+      for (const fs::path& p : plot_file(nc, out, sel)) std::cout << p.string() << '\n';
+    } catch (const std::exception& e) {
+      std::cerr << (dynamic_cast<const std::out_of_range*>(&e) != nullptr ? "vorlax plot: " : "") << e.what()
+                << '\n';
+      throw CLI::RuntimeError(EXIT_INPUT_ERROR);
+    }
+  });
+}
+
+}  // namespace companion

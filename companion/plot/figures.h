@@ -1,0 +1,44 @@
+// The figures of a run: PNG files drawn from a netCDF file written by
+// `vorlax run`, with PLplot's pngcairo device (`vorlax plot`).
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace companion {
+
+// Which output times get their own figures.
+struct TimeSelection {
+  enum class Kind { All, Last, One } kind = Kind::All;
+  std::size_t k = 0;  // with One: the output time, 1-based
+};
+
+// Reads "all", "last" or an output time number K >= 1; throws
+// std::invalid_argument otherwise.
+TimeSelection parse_time_selection(const std::string& text);
+
+// The 0-based output times of a file with n of them that the selection picks;
+// throws std::out_of_range when K exceeds n.
+std::vector<std::size_t> selected_times(const TimeSelection& sel, std::size_t n);
+
+// Depth (m) below which the mean water level and the setup are not drawn:
+// there the water is a thin swash film and the mean level follows the bottom.
+inline constexpr double MIN_DRAWN_DEPTH = 0.05;
+
+// Writes into out_dir, per selected output time k (1-based, zero-padded):
+//   <stem>_profile_<k>.png    sand, water, hard bottom, mean and still water level, runup, crest and
+//                             overtopping; Hrms and setup
+//   <stem>_currents_<k>.png   undertow and longshore current over a faint bottom
+//   <stem>_transport_<k>.png  transport rates over a faint bottom (profile evolution only)
+// and for the whole run <stem>_timeseries.png (forcing per record, runup and
+// crest level, overtopping rate and volume) and, with profile evolution,
+// <stem>_profile_change.png (the bottom at every output time and its change
+// since the start). Returns the files written. Throws std::runtime_error
+// (NetcdfError for an unreadable file, std::out_of_range for a time K beyond
+// the file), also when the file has no output time.
+std::vector<std::filesystem::path> plot_file(const std::filesystem::path& nc, const std::filesystem::path& out_dir,
+                                             const TimeSelection& times = {});
+
+}  // namespace companion

@@ -1,0 +1,352 @@
+#include "companion/run/case_run.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "companion/case/case_toml.h"
+#include "companion/netcdf/netcdf_recorder.h"
+#include "companion/netcdf/start_time.h"
+#include "companion/netcdf/storm_values.h"
+#include "companion/run/case_paths.h"
+#include "companion/run/progress.h"
+#include "model/driver/storm_summary.h"
+#include "model/driver/vorlax_runup.h"
+#include "model/state/stop.h"
+
+namespace fs = std::filesystem;
+
+namespace companion {
+
+namespace {
+
+constexpr const char* OUTPUTS[] = {"ODOC", "OBPROF", "OSETUP"};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return "";
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A temporary folder inside `parent`, removed with everything in it.
+class PrivateDir {
+ public:
+  explicit PrivateDir(const fs::path& parent) {
+    std::string templ = (parent / ".vorlax-run-XXXXXX").string();
+    if (mkdtemp(templ.data()) == nullptr)
+      throw CaseError("vorlax: cannot make a run folder in " + parent.string() + ": " + std::strerror(errno));
+    path_ = templ;
+  }
+  ~PrivateDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  PrivateDir(const PrivateDir&) = delete;
+  PrivateDir& operator=(const PrivateDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Moves what the run left of its three files from the private folder to their
+// prefixed names; a stopped run leaves them as far as they were written.
+void bring_back(const fs::path& from, const CasePlan& plan) {
+  for (const char* name : OUTPUTS) {
+    const fs::path src = from / name;
+    if (!fs::exists(src)) continue;
+    const fs::path dst = plan.out_dir / (plan.prefix + name);
+    std::error_code ec;
+    fs::rename(src, dst, ec);
+    if (ec) {
+      fs::copy_file(src, dst, fs::copy_options::overwrite_existing);
+      fs::remove(src);
+    }
+  }
+}
+
+// The signal that asked the run to end, 0 while none has.
+volatile std::sig_atomic_t interrupt_signal = 0;
+
+extern "C" void note_interrupt(int sig) { interrupt_signal = sig; }
+
+// Handles SIGINT, SIGTERM and SIGHUP while it lives: the first one is noted
+// (the handler then reverts to the default, so a second one ends the program
+// at once); the old handlers come back at the end.
+class InterruptHandlers {
+ public:
+  InterruptHandlers() {
+    interrupt_signal = 0;
+    struct sigaction sa {};
+    sa.sa_handler = note_interrupt;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    for (std::size_t k = 0; k < std::size(SIGNALS); ++k) sigaction(SIGNALS[k], &sa, &old_[k]);
+  }
+  ~InterruptHandlers() {
+    for (std::size_t k = 0; k < std::size(SIGNALS); ++k) sigaction(SIGNALS[k], &old_[k], nullptr);
+  }
+  InterruptHandlers(const InterruptHandlers&) = delete;
+  InterruptHandlers& operator=(const InterruptHandlers&) = delete;
+
+ private:
+  static constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction old_[std::size(SIGNALS)] {};
+};
+
+struct Interrupted {
+  int sig;
+};
+
+// Ends the run between time steps once a signal has asked for it, so that the
+// report files and the netCDF file end at the same output time.
+class InterruptCheck final : public RunObserver {
+ public:
+  void output_time(const ModelState&, int) override {}
+  void time_step(const ModelState&, int) override {
+    if (interrupt_signal != 0) throw Interrupted{interrupt_signal};
+  }
+};
+
+std::string signal_name(int sig) {
+  switch (sig) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+  }
+  return "signal " + std::to_string(sig);
+}
+
+}  // namespace
+
+int run_engine(ModelState& s, const fs::path& nc, const RunDescription& run, bool progress_line, bool signals) {
+  std::unique_ptr<NetcdfRecorder> recorder;
+  if (!nc.empty()) recorder = std::make_unique<NetcdfRecorder>(nc, run);
+  Progress progress(std::cerr, progress_line);
+  NoObserver none;
+  InterruptCheck interrupt;
+  BothObservers recorded(recorder ? static_cast<RunObserver&>(*recorder) : none, progress);
+  BothObservers observer(recorded, interrupt);
+  std::unique_ptr<InterruptHandlers> handlers;
+  if (signals) handlers = std::make_unique<InterruptHandlers>();
+
+  int status = 0;
+  std::string run_status = RUN_STATUS_COMPLETED;
+  bool write_failed = false;  // one line on standard error for the first failed write only
+  {
+    RunFiles f;
+    try {
+      VORLAX_RUNUP(s, f, &observer);
+      progress.finish();
+    } catch (const Stop& stop) {
+      progress.finish();
+      std::cout << stop.msg << std::flush;
+      status = exit_status(stop);
+      run_status = stop.msg;
+    } catch (const InputError& err) {
+      progress.finish();
+      std::cerr << err.msg << '\n';
+      status = EXIT_INPUT_ERROR;
+      run_status = err.msg;
+    } catch (const Interrupted& i) {
+      progress.finish();
+      std::cerr << "vorlax: interrupted by " << signal_name(i.sig) << " at model time " << s.TIME
+                << " s; the files hold the output times so far\n";
+      status = 128 + i.sig;
+      run_status = "interrupted by " + signal_name(i.sig);
+    } catch (const WriteError& err) {
+      progress.finish();
+      std::cerr << err.msg << '\n';
+      status = EXIT_WRITE_FAILED;
+      write_failed = true;
+      run_status = err.msg;
+    } catch (const NetcdfError& err) {
+      progress.finish();
+      std::cerr << "vorlax: " << err.what() << '\n';
+      status = EXIT_WRITE_FAILED;
+      write_failed = true;
+      run_status = std::string("vorlax: ") + err.what();
+    } catch (const std::exception& err) {
+      progress.finish();
+      std::cerr << "vorlax: " << err.what() << '\n';
+      status = EXIT_INPUT_ERROR;
+      run_status = std::string("vorlax: ") + err.what();
+    }
+    try {
+      f.close_outputs();
+    } catch (const WriteError& err) {
+      if (!write_failed) std::cerr << err.msg << '\n';
+      status = EXIT_WRITE_FAILED;
+      write_failed = true;
+    }
+  }
+  if (!recorder) return status;
+
+  try {
+    recorder->finish(run_status);
+  } catch (const NetcdfError& err) {
+    if (!write_failed) std::cerr << "vorlax: " << err.what() << '\n';
+    status = EXIT_WRITE_FAILED;
+    write_failed = true;
+  }
+  // A run without an output time leaves no netCDF file, also not an old one.
+  if (recorder->times_written() == 0) {
+    std::error_code ec;
+    fs::remove(nc, ec);
+  }
+  return status;
+}
+
+int run_case(const std::string& arg, const std::string& command, const RunSettings& settings) {
+  std::string start;
+  if (!settings.start.empty()) {
+    try {
+      start = start_reference(settings.start);
+    } catch (const StartTimeError& e) {
+      std::cerr << e.what() << '\n';
+      return EXIT_INPUT_ERROR;
+    }
+  }
+  CasePlan plan;
+  std::unique_ptr<PrivateDir> scratch;
+  fs::path run_dir;
+  try {
+    plan = plan_case(arg);
+    run_dir = plan.out_dir;
+    if (plan.private_dir) {
+      scratch = std::make_unique<PrivateDir>(plan.out_dir);
+      run_dir = scratch->path();
+      if (case_toml::is_case_file(plan.input)) {
+        const case_toml::InfileCase c = case_toml::read_case(plan.input, arg);
+        // the command line's start wins over the case file's
+        if (start.empty() && !c.start.empty()) start = start_reference(c.start);
+        std::ofstream f(run_dir / "infile", std::ios::binary);
+        f << case_toml::infile_text(c);
+        f.close();
+        if (!f) throw CaseError("vorlax: cannot write the infile of " + arg + " in " + run_dir.string());
+      } else {
+        fs::copy_file(plan.input, run_dir / "infile");
+      }
+    }
+  } catch (const case_toml::CaseFileError& e) {
+    std::cerr << e.what() << '\n';
+    return EXIT_INPUT_ERROR;
+  } catch (const StartTimeError& e) {
+    std::cerr << arg << ": start: " << e.what() << '\n';
+    return EXIT_INPUT_ERROR;
+  } catch (const CaseError& e) {
+    std::cerr << e.what() << '\n';
+    return EXIT_INPUT_ERROR;
+  } catch (const fs::filesystem_error& e) {
+    std::cerr << "vorlax: " << e.what() << '\n';
+    return EXIT_INPUT_ERROR;
+  }
+
+  RunDescription run{plan.name,         plan.input_shown,     slurp(run_dir / "infile"), command, start,
+                     settings.float32,  settings.institution, settings.references};
+
+  // The engine opens infile and writes its files in the working folder.
+  if (chdir(run_dir.c_str()) != 0) {
+    std::cerr << "vorlax: cannot enter " << run_dir.string() << ": " << std::strerror(errno) << '\n';
+    return EXIT_INPUT_ERROR;
+  }
+  StatePtr s = new_state();
+  int status = run_engine(*s, settings.netcdf ? plan.nc : fs::path(), run, isatty(STDERR_FILENO) == 1, true);
+
+  if (scratch) {
+    if (chdir(plan.out_dir.c_str()) != 0) {
+      std::cerr << "vorlax: cannot enter " << plan.out_dir.string() << ": " << std::strerror(errno) << '\n';
+      return EXIT_INPUT_ERROR;
+    }
+    try {
+      bring_back(scratch->path(), plan);
+    } catch (const fs::filesystem_error& e) {
+      // the run's files could not be put under their names
+      std::cerr << "vorlax: " << e.what() << '\n';
+      if (status == 0) status = EXIT_WRITE_FAILED;
+    }
+  }
+  if (status == 0 && !settings.summary_row.empty()) {
+    std::ofstream row(settings.summary_row, std::ios::binary);
+    row << storm_csv_header() << '\n' << storm_csv_values(*s) << '\n';
+    if (!row) {
+      std::cerr << "vorlax: cannot write " << settings.summary_row.string() << '\n';
+      status = EXIT_INPUT_ERROR;
+    }
+  }
+  if (status == 0 && settings.table) std::cout << storm_table(*s) << std::flush;
+  return status;
+}
+
+
+int run_batch_case(const BatchCase& job) {
+  RunDescription run;
+  run.case_name = job.case_name;
+  run.input_file = job.input_shown;
+  run.infile_text = slurp("infile");
+  run.command = job.command;
+  StatePtr s = new_state();
+  const int status = run_engine(*s, job.netcdf, run, false, false);
+  if (status == 0 && !job.summary.empty()) {
+    std::ofstream row(job.summary, std::ios::binary);
+    row << storm_csv_values(*s) << '\n';
+  }
+  return status;
+}
+
+std::string storm_table(const ModelState& s) {
+  const StormStats& r = s.SUMMARY.RUN;
+  const ProfileChange& c = s.SUMMARY.PROF;
+  // a fixed bottom without overtopping has nothing to sum up
+  if (r.NRUN == 0 && !(s.IPROFL == 1 && s.SUMMARY.NSTEP > 0)) return "";
+  char b[256];
+  std::string t;
+  std::snprintf(b, sizeof b, "\nStorm summary, whole run (%.1f s)\n", r.SPAN);
+  t += b;
+  if (r.NRUN > 0) {
+    std::snprintf(b, sizeof b, "  largest R2P              %12.4f m above Z=0, %.4f m above SWL\n", r.R2PMAX,
+                  r.R2PSWL);
+    t += b;
+    std::snprintf(b, sizeof b, "  %-6s %12s %9s %12s %9s %14s\n", "rate", "peak m*m/s", "l/s/m", "mean m*m/s", "l/s/m",
+                  "volume m3/m");
+    t += b;
+    const struct { const char* name; double peak, volume; } rates[] = {
+        {"QOTF", r.QOTFMAX, r.VOTF}, {"QP", r.QPMAX, r.VP}, {"QO", r.QOMAX, r.VO}};
+    for (const auto& q : rates) {
+      const double mean = storm_mean(q.volume, r.SPAN);
+      std::snprintf(b, sizeof b, "  %-6s %12.6f %9.3f %12.6f %9.3f %14.4f\n", q.name, q.peak, q.peak * 1000.0, mean,
+                    mean * 1000.0, q.volume);
+      t += b;
+    }
+  }
+  if (s.IPROFL == 1 && s.SUMMARY.NSTEP > 0) {
+    std::snprintf(b, sizeof b, "  eroded (m3/m)            %12.4f above SWL %.4f m, %.4f below\n", c.EROUP, c.SWLREF,
+                  c.ERODN);
+    t += b;
+    std::snprintf(b, sizeof b, "  deposited (m3/m)         %12.4f above, %.4f below\n", c.DEPUP, c.DEPDN);
+    t += b;
+    std::snprintf(b, sizeof b, "  crest lowering (m)       %12.4f\n", c.CREST0 - c.CREST);
+    t += b;
+    if (c.ISHORE0 == 1 && c.ISHORE == 1) {
+      std::snprintf(b, sizeof b, "  shoreline change (m)     %12.4f from x = %.2f m, positive landward\n",
+                    c.XSHORE - c.XSHORE0, c.XSHORE0);
+      t += b;
+    }
+    if (c.ITOE0 == 1 && c.ITOE == 1) {
+      std::snprintf(b, sizeof b, "  dune toe change (m)      %12.4f from x = %.2f m, positive landward\n",
+                    c.XTOE - c.XTOE0, c.XTOE0);
+      t += b;
+    }
+  }
+  return t;
+}
+
+}  // namespace companion

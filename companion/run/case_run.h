@@ -1,0 +1,57 @@
+// A case run in-process: the model engine on one case, with the model's own
+// three files and a CF netCDF file of every output time (`vorlax run CASE`),
+// and one case of `vorlax batch` in the engine.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "companion/batch/parallel_batch.h"
+#include "companion/netcdf/netcdf_recorder.h"
+#include "model/state/model_state.h"
+
+namespace companion {
+
+// How a run is recorded: the netCDF file and the storm summary.
+struct RunSettings {
+  std::string start;        // calendar start of the run as start_reference reads it; "" for none
+  bool float32 = false;     // node arrays in single precision
+  std::string institution;  // "" for the default attribute
+  std::string references;   // "" for the default attribute
+  bool table = true;        // the storm summary table on standard output after a completed run
+  bool netcdf = true;       // the netCDF file
+  std::filesystem::path summary_row;  // the storm summary header and values after a completed run; empty: none
+};
+
+// Runs one case (see case_paths.h for where), changing the working folder of
+// the process. Returns the exit status of VORLAX_Runup for the same input:
+// 0, EXIT_STOPPED or EXIT_COMPUTATION_STOPPED after a model check (message on
+// standard output), EXIT_INPUT_ERROR when a file or field cannot be read or the
+// start time is not a time, or EXIT_WRITE_FAILED when an output file or the
+// netCDF file cannot be written or closed (one message on standard error).
+// SIGINT, SIGTERM or SIGHUP end the run after the time step under way: the
+// files keep every output time written so far and the status is 128 + the
+// signal number; a second signal ends the program at once. `command` goes
+// into the history attribute of the netCDF file. After a completed run the
+// storm summary table follows on standard output and its values go to the
+// summary row file, as `settings` asks.
+int run_case(const std::string& arg, const std::string& command, const RunSettings& settings = {});
+
+// The engine on the infile of the working folder into state `s`, with the
+// model's messages and exit status, a netCDF file `nc` (none when empty), the
+// progress line when `progress_line`, and with `signals` the handling of
+// SIGINT, SIGTERM and SIGHUP described above.
+int run_engine(ModelState& s, const std::filesystem::path& nc, const RunDescription& run, bool progress_line,
+               bool signals);
+
+// One case of `vorlax batch`, in the case's private folder (the working
+// folder) holding its infile: the engine with the netCDF file and the
+// summary row the job asks for (the row only after a completed run).
+int run_batch_case(const BatchCase& job);
+
+// The storm summary table printed at the end of `vorlax run`: the whole run's
+// largest runup, the peak, mean and volume of each rate (with overtopping)
+// and the profile change (with profile evolution).
+std::string storm_table(const ModelState& s);
+
+}  // namespace companion
