@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 
+#include "companion/batch/batch_case.h"
 #include "companion/batch/batch_command.h"
 #include "companion/case_toml/infile_command.h"
 #include "companion/check_command.h"
