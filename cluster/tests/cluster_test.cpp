@@ -373,6 +373,51 @@ TEST(ChunkedArray, ChunkThatDidNotRunGoesIntoTheRerunList) {
   EXPECT_EQ(second[3].rfind("missing.txt,failed,", 0), 0u) << second[3];
 }
 
+// The children of a process, by /proc.
+std::vector<pid_t> children_of(pid_t pid) {
+  std::vector<pid_t> out;
+  std::istringstream ids(slurp(fs::path("/proc") / std::to_string(pid) / "task" / std::to_string(pid) / "children"));
+  for (pid_t c = 0; ids >> c;) out.push_back(c);
+  return out;
+}
+
+// A time limit (Slurm signals every process of the task): the batch ends
+// its cases, its slice says they were not run, the chunk is merged all the
+// same and the rerun list holds its cases.
+TEST(ChunkedArray, TimeLimitLeavesRowsNotRunForTheRerunList) {
+  Scratch dir("vorlax_cluster_limit");
+  const std::string storm = slurp(fs::path(BENCH_CASES_DIR) / "storm_dune/infile");  // about 2 s a run
+  spit(dir / "a.txt", storm);
+  spit(dir / "b.txt", storm);
+  spit(dir / "cases", "a.txt\nb.txt\n");
+  Launched task({"/bin/bash", ARRAY, "--chunk", "2", "--names", "stem", "--keep", "summary", "cases"}, dir.path(),
+                {VORLAX_ENV, "SLURM_ARRAY_TASK_ID=0", std::string("SLURM_ARRAY_JOB_ID=") + JOB,
+                 "SLURM_CPUS_PER_TASK=1", std::string("VORLAX_CLUSTER_DIR=") + CLUSTER_DIR});
+  // the batch is under way once its case has a private folder
+  bool running = false;
+  for (int k = 0; k < 400 && !running; ++k) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir.path(), ec), end; !ec && it != end; it.increment(ec))
+      running = running || it->path().filename() == "infile";
+    if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(running);
+  const std::vector<pid_t> batch = children_of(task.pid());
+  ASSERT_EQ(batch.size(), 1u);
+  ::kill(batch[0], SIGTERM);
+  ::kill(task.pid(), SIGTERM);
+  const Finished f = task.wait();
+  EXPECT_EQ(f.status, 128 + SIGTERM) << f.err;
+  const std::vector<std::string> rows = without_wall_time(slurp(dir / "summary.csv"));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].rfind("a.txt,not run,", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[2].rfind("b.txt,not run,", 0), 0u) << rows[2];
+  EXPECT_FALSE(has_array_folder(dir.path()));
+  const Finished list = run_program({"/bin/bash", std::string(CLUSTER_DIR) + "/rerun_list.sh", "summary.csv"},
+                                    dir.path());
+  EXPECT_EQ(list.out, "a.txt\nb.txt\n");
+}
+
 struct BadArray {
   const char* name;
   std::vector<std::string> args;
