@@ -449,7 +449,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArray{"no_list", {"--chunk", "3", "nolist"}, "cannot read the list nolist"},
                       BadArray{"keep_without_chunks", {"--keep", "summary", "cases"}, "go with --chunk C"},
                       // two files with one stem would write the same results: every task refuses
-                      BadArray{"one_stem_twice", {"--chunk", "3", "--names", "stem", "twice"}, "each case needs a file stem"}),
+                      BadArray{"one_stem_twice",
+                               {"--chunk", "3", "--names", "stem", "twice"},
+                               "each case needs a file stem"}),
     [](const auto& p) { return std::string(p.param.name); });
 #endif
 

@@ -478,7 +478,8 @@ class Batch {
       c.note = case_label(c) + ": cannot move into place:" + trouble;
     }
     // the row holds the inputs (and the storm values) of a case whose input was read whole
-    if (c.outcome == Outcome::Completed || c.outcome == Outcome::Halted) c.values = first_line(slurp(c.dir / PRIVATE_ROW));
+    if (c.outcome == Outcome::Completed || c.outcome == Outcome::Halted)
+      c.values = first_line(slurp(c.dir / PRIVATE_ROW));
     settle(i, c.outcome);
   }
 
@@ -631,8 +632,8 @@ int run_parallel_batch(const BatchOptions& options, std::ostream& out, std::ostr
   std::string model;
   if (options.engine == nullptr) {
     if (netcdf || inputs_stay) {
-      err << "vorlax batch: " << (options.netcdf ? std::string("--netcdf") : "--keep " + std::string(keep_name(options.keep)))
-          << " needs the engine of the vorlax program\n";
+      const std::string asked = options.netcdf ? "--netcdf" : "--keep " + std::string(keep_name(options.keep));
+      err << "vorlax batch: " << asked << " needs the engine of the vorlax program\n";
       return BATCH_CANNOT_START;
     }
     model = find_model(options.model);

@@ -213,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
         InputRow{"storm_profile", GOLDEN_DIR "/storm_profile/infile",
                  "2,7200,0.8,1.2,1.697056275,8,0,0.3,profile_evolution overtopping roller,"},
         // point series: the largest point of each, not the record means
-        InputRow{"point_series", EXAMPLES_DIR "/oblique_roller_wind/infile", "2,7200,0.2,1,1.414213562,7,15,,roller wind,"}),
+        InputRow{"point_series", EXAMPLES_DIR "/oblique_roller_wind/infile",
+                 "2,7200,0.2,1,1.414213562,7,15,,roller wind,"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // Stopped during the computation: the input was read whole and is in its
