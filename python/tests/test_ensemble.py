@@ -241,6 +241,20 @@ def test_without_dask_the_threads_run_and_a_client_names_the_packages(source, mo
         vorlax.ensemble(cases, client=object(), progress=False)
 
 
+class Refusing:
+    """A client whose tasks fail on the workers: int() of a case's six
+    arguments raises TypeError there."""
+
+    def __init__(self, client):
+        self.client = client
+
+    def map(self, func, *columns, pure=False):
+        return self.client.map(int, *columns, pure=pure)
+
+    def cancel(self, futures):
+        self.client.cancel(futures)
+
+
 # Debian's distributed calls tornado's deprecated make_current
 @pytest.mark.filterwarnings("ignore::DeprecationWarning")
 def test_dask_local_cluster_gives_the_dataset_of_the_threads(source, work):
@@ -258,6 +272,7 @@ def test_dask_local_cluster_gives_the_dataset_of_the_threads(source, work):
                                   dashboard_address="127.0.0.1:0") as cluster, distributed.Client(cluster) as client:
         dask = vorlax.ensemble(given, client=client, progress=False)
         kept = vorlax.ensemble(given[:3] + [dry], client=client, keep="netcdf", folder=work / "nc", progress=False)
+        lost = vorlax.ensemble(given[:2] + [given[-1]], client=Refusing(client), progress=False)
     xr.testing.assert_identical(dask, threads)
     assert list(dask.exit_status.values[-4:]) == [4, 1, 2, 2]
     assert np.isfinite(dask.run_r2p_max.values[:24]).all()
@@ -265,3 +280,7 @@ def test_dask_local_cluster_gives_the_dataset_of_the_threads(source, work):
     assert sorted(os.listdir(work / "nc")) == ["dry.nc", "dry_OBPROF", "dry_ODOC", "dry_OSETUP", "storm_000.nc",
                                                "storm_001.nc", "storm_002.nc"]
     assert list(kept.exit_status.values) == [0, 0, 0, 4]
+    # a task that cannot run on the cluster is its case's status; a case that cannot be read stays that
+    assert list(lost.exit_status.values) == [-1, -1, 2]
+    assert lost.run_status.values[0].startswith("lost on the cluster: TypeError: ")
+    assert np.isnan(lost.run_r2p_max.values).all()
