@@ -1,9 +1,12 @@
 // The cluster recipes: run_case.sh case by case, the GNU parallel line and
-// a Slurm job array give the files VORLAX_Batch gives.
+// a Slurm job array give the files VORLAX_Batch gives; a chunked array gives
+// the summary of one `vorlax batch` over the whole list, and the cases it
+// left undone make the list of a second submission.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -37,13 +40,6 @@ std::vector<std::string> take_summary(const fs::path& dir, const std::string& li
   fs::remove(dir / "summary.csv");
   fs::remove_all(dir / (".vorlax-rows-" + list));
   return rows;
-}
-
-// The fields of a summary row after the wall time (the storm values).
-std::string values_of(const std::string& row) {
-  std::size_t at = 0;
-  for (int k = 0; k < 4 && at != std::string::npos; ++k) at = row.find(',', at + (k > 0 ? 1 : 0));
-  return at == std::string::npos ? "" : row.substr(at + 1);
 }
 
 std::string no_private_folders(const fs::path& dir) {
@@ -207,6 +203,13 @@ TEST(GnuParallel, ThreeCasesGiveTheFilesOfVorlaxBatch) {
 }
 
 #ifdef VORLAX_EXE
+// The fields of a summary row after the wall time (the inputs and storm values).
+std::string values_of(const std::string& row) {
+  std::size_t at = 0;
+  for (int k = 0; k < 4 && at != std::string::npos; ++k) at = row.find(',', at + (k > 0 ? 1 : 0));
+  return at == std::string::npos ? "" : row.substr(at + 1);
+}
+
 // In the companion program's engine the tasks give the files of VORLAX_Batch
 // and the storm values of `vorlax batch`.
 TEST(GnuParallel, EngineTasksGiveTheStormValuesOfVorlaxBatch) {
@@ -240,6 +243,216 @@ TEST(GnuParallel, EngineTasksGiveTheStormValuesOfVorlaxBatch) {
   EXPECT_EQ(values_of(mine[3]).find(",,"), std::string::npos) << "the storm has every value";
   EXPECT_EQ(folder_differences(sequential.path(), cases.path()), "");
 }
+
+const std::string ARRAY = std::string(CLUSTER_DIR) + "/vorlax_array.sbatch";
+const std::string VORLAX_ENV = std::string("VORLAX=") + VORLAX_EXE;
+constexpr const char* JOB = "7";
+
+// Seven lines for chunks of three, named by whole lines (--names stem): a
+// long name, a name with a blank in a subfolder, a case stopped by its
+// input check, a blank line, "./" before a name, a missing case file.
+void write_seven(const fs::path& dir) {
+  fs::create_directory(dir / "north");
+  spit(dir / "dune.txt", slurp(fs::path(GOLDEN_DIR) / "dune_overtop/infile"));
+  spit(dir / "storm_surge_north_transect_017.txt", slurp(fs::path(GOLDEN_DIR) / "storm_profile/infile"));
+  spit(dir / "angle.txt", slurp(fs::path(GOLDEN_DIR) / "stops_on_angle/infile"));
+  spit(dir / "north/obl case.txt", slurp(fs::path(EXAMPLES_DIR) / "oblique_roller_wind/infile"));
+  spit(dir / "pb.txt", slurp(fs::path(EXAMPLES_DIR) / "plane_beach/infile"));
+  spit(dir / "cases", "dune.txt\nstorm_surge_north_transect_017.txt\nangle.txt\n\nnorth/obl case.txt\n./pb.txt\n"
+                      "missing.txt\n");
+}
+
+// The folder after one `vorlax batch --keep summary` over the whole list.
+void run_one_batch(const fs::path& dir) {
+  const Finished f = run_program({VORLAX_EXE, "batch", "--names", "stem", "--keep", "summary", "cases"}, dir);
+  ASSERT_EQ(f.status, 1) << "a case stops, one is missing\n" << f.err;
+}
+
+// The lines of a summary.csv without the wall time (the fourth field; the
+// names here hold no comma).
+std::vector<std::string> without_wall_time(const std::string& csv) {
+  std::vector<std::string> rows;
+  std::istringstream text(csv);
+  for (std::string line; std::getline(text, line);) {
+    std::size_t third = 0;
+    for (int k = 0; k < 3 && third != std::string::npos; ++k) third = line.find(',', third + (k > 0 ? 1 : 0));
+    const std::size_t fourth = third == std::string::npos ? third : line.find(',', third + 1);
+    rows.push_back(fourth == std::string::npos ? line : line.substr(0, third) + line.substr(fourth));
+  }
+  return rows;
+}
+
+// Task k of a chunked array as Slurm starts it, here without Slurm.
+Finished array_task(const fs::path& dir, int k, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"/bin/bash", ARRAY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_program(argv, dir,
+                     {VORLAX_ENV, "SLURM_ARRAY_TASK_ID=" + std::to_string(k), std::string("SLURM_ARRAY_JOB_ID=") + JOB,
+                      "SLURM_ARRAY_TASK_MIN=0", "SLURM_CPUS_PER_TASK=2",
+                      std::string("VORLAX_CLUSTER_DIR=") + CLUSTER_DIR});
+}
+
+const std::vector<std::string> CHUNKS_OF_THREE{"--chunk", "3", "--names", "stem", "--keep", "summary", "cases"};
+
+bool has_array_folder(const fs::path& dir) {
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind(".vorlax-array-", 0) == 0) return true;
+  return false;
+}
+
+TEST(ChunkedArray, TasksMergeIntoTheSummaryOfOneBatch) {
+  Scratch one("vorlax_cluster_one"), chunked("vorlax_cluster_chunks");
+  write_seven(one.path());
+  write_seven(chunked.path());
+  run_one_batch(one.path());
+
+  // lines 1-3 (angle stops), 4-6, 7 (missing): each task a batch of its lines
+  const int want_status[] = {1, 0, 1};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_FALSE(fs::exists(chunked / "summary.csv")) << "merged before the last chunk";
+    const Finished f = array_task(chunked.path(), k, CHUNKS_OF_THREE);
+    EXPECT_EQ(f.status, want_status[k]) << f.err;
+  }
+  const Finished past = array_task(chunked.path(), 3, CHUNKS_OF_THREE);
+  EXPECT_EQ(past.status, 0);
+  EXPECT_NE(past.err.find("task 3: nothing to do (7 lines in 3 chunks of 3: tasks 0 to 2)"), std::string::npos)
+      << past.err;
+
+  const std::vector<std::string> merged = without_wall_time(slurp(chunked / "summary.csv"));
+  EXPECT_EQ(merged, without_wall_time(slurp(one / "summary.csv")));
+  ASSERT_EQ(merged.size(), 7u);  // the header and six cases: the blank line is none
+  EXPECT_EQ(merged[2].rfind("storm_surge_north_transect_017.txt,completed,0,2,7200,", 0), 0u) << merged[2];
+  EXPECT_EQ(merged[4].rfind("north/obl case.txt,completed,0,", 0), 0u) << merged[4];
+  EXPECT_FALSE(has_array_folder(chunked.path())) << "the slices are removed once merged";
+  // nothing of the completed cases but their rows; the stopped case keeps its files
+  fs::remove(one / "summary.csv");
+  fs::remove(chunked / "summary.csv");
+  EXPECT_EQ(folder_differences(one.path(), chunked.path()), "");
+  EXPECT_TRUE(fs::exists(chunked / "angle_ODOC"));
+  EXPECT_FALSE(fs::exists(chunked / "dune_ODOC"));
+}
+
+// A chunk that never ran: merged by hand its lines are "not run", and they
+// with the failed case make the list of a second submission.
+TEST(ChunkedArray, ChunkThatDidNotRunGoesIntoTheRerunList) {
+  Scratch dir("vorlax_cluster_rerun");
+  write_seven(dir.path());
+  EXPECT_EQ(array_task(dir.path(), 0, CHUNKS_OF_THREE).status, 1);
+  EXPECT_EQ(array_task(dir.path(), 2, CHUNKS_OF_THREE).status, 1);
+  EXPECT_FALSE(fs::exists(dir / "summary.csv"));
+  const Finished merge = run_program({"/bin/bash", std::string(CLUSTER_DIR) + "/merge_summary.sh", "cases", JOB},
+                                     dir.path());
+  ASSERT_EQ(merge.status, 0) << merge.err;
+  const std::vector<std::string> rows = without_wall_time(slurp(dir / "summary.csv"));
+  ASSERT_EQ(rows.size(), 7u);
+  const std::string blanks(static_cast<std::size_t>(std::count(rows[0].begin(), rows[0].end(), ',') - 2), ',');
+  EXPECT_EQ(rows[4], "north/obl case.txt,not run," + blanks);
+  EXPECT_EQ(rows[5], "pb.txt,not run," + blanks);
+  EXPECT_EQ(rows[6].rfind("missing.txt,failed,", 0), 0u) << rows[6];
+  EXPECT_TRUE(has_array_folder(dir.path())) << "kept for the chunk still to come";
+
+  const std::string rerun = std::string(CLUSTER_DIR) + "/rerun_list.sh";
+  const Finished list = run_program({"/bin/bash", rerun, "summary.csv"}, dir.path());
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out, "north/obl case.txt\npb.txt\nmissing.txt\n");
+  EXPECT_EQ(list.err, "rerun_list.sh: 3 of 6 cases to run again (1 failed, 2 not run)\n");
+  const Finished with_stopped = run_program({"/bin/bash", rerun, "--stopped", "summary.csv"}, dir.path());
+  EXPECT_EQ(with_stopped.out, "angle.txt\nnorth/obl case.txt\npb.txt\nmissing.txt\n");
+
+  // the second submission: one chunk, its own summary
+  spit(dir / "rerun", list.out);
+  const Finished again = array_task(dir.path(), 0,
+                                    {"--chunk", "500", "--names", "stem", "--keep", "summary", "--summary",
+                                     "summary-rerun.csv", "rerun"});
+  EXPECT_EQ(again.status, 1) << again.err;
+  const std::vector<std::string> second = without_wall_time(slurp(dir / "summary-rerun.csv"));
+  ASSERT_EQ(second.size(), 4u);
+  EXPECT_EQ(second[1].rfind("north/obl case.txt,completed,0,2,", 0), 0u) << second[1];
+  EXPECT_EQ(second[2].rfind("pb.txt,completed,0,", 0), 0u) << second[2];
+  EXPECT_EQ(second[3].rfind("missing.txt,failed,", 0), 0u) << second[3];
+}
+
+// The children of a process, by /proc.
+std::vector<pid_t> children_of(pid_t pid) {
+  std::vector<pid_t> out;
+  std::istringstream ids(slurp(fs::path("/proc") / std::to_string(pid) / "task" / std::to_string(pid) / "children"));
+  for (pid_t c = 0; ids >> c;) out.push_back(c);
+  return out;
+}
+
+// A time limit (Slurm signals every process of the task): the batch ends
+// its cases, its slice says they were not run, the chunk is merged all the
+// same and the rerun list holds its cases.
+TEST(ChunkedArray, TimeLimitLeavesRowsNotRunForTheRerunList) {
+  Scratch dir("vorlax_cluster_limit");
+  const std::string storm = slurp(fs::path(BENCH_CASES_DIR) / "storm_dune/infile");  // about 2 s a run
+  spit(dir / "a.txt", storm);
+  spit(dir / "b.txt", storm);
+  spit(dir / "cases", "a.txt\nb.txt\n");
+  Launched task({"/bin/bash", ARRAY, "--chunk", "2", "--names", "stem", "--keep", "summary", "cases"}, dir.path(),
+                {VORLAX_ENV, "SLURM_ARRAY_TASK_ID=0", std::string("SLURM_ARRAY_JOB_ID=") + JOB,
+                 "SLURM_CPUS_PER_TASK=1", std::string("VORLAX_CLUSTER_DIR=") + CLUSTER_DIR});
+  // the batch is under way once its case has a private folder
+  bool running = false;
+  for (int k = 0; k < 400 && !running; ++k) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir.path(), ec), end; !ec && it != end; it.increment(ec))
+      running = running || it->path().filename() == "infile";
+    if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(running);
+  const std::vector<pid_t> batch = children_of(task.pid());
+  ASSERT_EQ(batch.size(), 1u);
+  ::kill(batch[0], SIGTERM);
+  ::kill(task.pid(), SIGTERM);
+  const Finished f = task.wait();
+  EXPECT_EQ(f.status, 128 + SIGTERM) << f.err;
+  const std::vector<std::string> rows = without_wall_time(slurp(dir / "summary.csv"));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].rfind("a.txt,not run,", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[2].rfind("b.txt,not run,", 0), 0u) << rows[2];
+  EXPECT_FALSE(has_array_folder(dir.path()));
+  const Finished list = run_program({"/bin/bash", std::string(CLUSTER_DIR) + "/rerun_list.sh", "summary.csv"},
+                                    dir.path());
+  EXPECT_EQ(list.out, "a.txt\nb.txt\n");
+}
+
+struct BadArray {
+  const char* name;
+  std::vector<std::string> args;
+  const char* says;
+};
+
+void PrintTo(const BadArray& c, std::ostream* os) { *os << c.name; }
+
+class ChunkedArrayRefuses : public ::testing::TestWithParam<BadArray> {};
+
+TEST_P(ChunkedArrayRefuses, WithExitStatusTwoAndNothingWritten) {
+  Scratch dir("vorlax_cluster_bad");
+  write_seven(dir.path());
+  spit(dir / "dune.dat", "another dune\n");
+  spit(dir / "twice", "pb.txt\ndune.txt\nangle.txt\ndune.dat\n");
+  const auto before = snapshot(dir.path());
+  const Finished f = array_task(dir.path(), 0, GetParam().args);
+  EXPECT_EQ(f.status, 2);
+  EXPECT_NE(f.err.find(GetParam().says), std::string::npos) << f.err;
+  EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ChunkedArrayRefuses,
+    ::testing::Values(BadArray{"chunk_zero", {"--chunk", "0", "cases"}, "--chunk 0: a number of lines from 1 on"},
+                      BadArray{"chunk_word", {"--chunk", "many", "cases"}, "--chunk many"},
+                      BadArray{"names", {"--chunk", "3", "--names", "whole", "cases"}, "--names whole: prefix or stem"},
+                      BadArray{"keep", {"--chunk", "3", "--keep", "nothing", "cases"}, "--keep nothing"},
+                      BadArray{"no_list", {"--chunk", "3", "nolist"}, "cannot read the list nolist"},
+                      BadArray{"keep_without_chunks", {"--keep", "summary", "cases"}, "go with --chunk C"},
+                      // two files with one stem would write the same results: every task refuses
+                      BadArray{"one_stem_twice",
+                               {"--chunk", "3", "--names", "stem", "twice"},
+                               "each case needs a file stem"}),
+    [](const auto& p) { return std::string(p.param.name); });
 #endif
 
 // A single-node Slurm for the suite: munged, slurmctld and slurmd with all
@@ -276,8 +489,36 @@ class SlurmArray : public ::testing::Test {
     if (!skip_.empty()) GTEST_SKIP() << skip_;
     ASSERT_EQ(failure_, "");
   }
-  static Finished slurm(const std::vector<std::string>& argv, const fs::path& cwd) {
-    return run_program(argv, cwd, {conf_, MODEL_ENV, "PATH=/usr/sbin:/usr/bin:/bin"});
+  static Finished slurm(const std::vector<std::string>& argv, const fs::path& cwd,
+                        const std::vector<std::string>& env = {}) {
+    std::vector<std::string> all{conf_, MODEL_ENV, "PATH=/usr/sbin:/usr/bin:/bin"};
+    all.insert(all.end(), env.begin(), env.end());
+    return run_program(argv, cwd, all);
+  }
+
+  struct Ended {
+    int completed = 0, failed = 0;
+    std::string states;  // scontrol's account of the job, for messages
+  };
+
+  // Waits until no task of the array `job` is pending or running any more
+  // (fails after `seconds`) and counts how its tasks ended.
+  static Ended wait_for_array(const std::string& job, const fs::path& cwd, int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::string queued = "?";
+    while (!queued.empty() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const Finished q = slurm({"/usr/bin/squeue", "-h", "-j", job, "-t", "PD,CF,R,CG"}, cwd);
+      queued = q.status == 0 ? q.out : "?";
+    }
+    EXPECT_EQ(queued, "") << "the array did not end in time";
+    Ended e;
+    e.states = slurm({"/usr/bin/scontrol", "-o", "show", "job", job}, cwd).out;
+    for (std::size_t at = 0; (at = e.states.find("JobState=", at)) != std::string::npos; ++at) {
+      e.completed += e.states.compare(at, 18, "JobState=COMPLETED") == 0 ? 1 : 0;
+      e.failed += e.states.compare(at, 15, "JobState=FAILED") == 0 ? 1 : 0;
+    }
+    return e;
   }
 
   static inline Scratch* daemons_ = nullptr;
@@ -296,25 +537,9 @@ TEST_F(SlurmArray, ThreeTasksGiveTheFilesOfVorlaxBatch) {
                              cases.path());
   ASSERT_EQ(sub.status, 0) << sub.err;
   const std::string job = sub.out.substr(0, sub.out.find_first_of(";\n"));
-
-  // done when no task is pending or running any more
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  std::string queued = "?";
-  while (!queued.empty() && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const Finished q = slurm({"/usr/bin/squeue", "-h", "-j", job, "-t", "PD,CF,R,CG"}, cases.path());
-    queued = q.status == 0 ? q.out : "?";
-  }
-  ASSERT_EQ(queued, "") << "the array did not end in time";
-
-  const Finished states = slurm({"/usr/bin/scontrol", "-o", "show", "job", job}, cases.path());
-  int completed = 0, failed = 0;
-  for (std::size_t at = 0; (at = states.out.find("JobState=", at)) != std::string::npos; ++at) {
-    completed += states.out.compare(at, 18, "JobState=COMPLETED") == 0 ? 1 : 0;
-    failed += states.out.compare(at, 15, "JobState=FAILED") == 0 ? 1 : 0;
-  }
-  EXPECT_EQ(completed, 2) << states.out;
-  EXPECT_EQ(failed, 1) << "the stopping case\n" << states.out;
+  const Ended ended = wait_for_array(job, cases.path(), 60);
+  EXPECT_EQ(ended.completed, 2) << ended.states;
+  EXPECT_EQ(ended.failed, 1) << "the stopping case\n" << ended.states;
   EXPECT_NE(slurp(logs / "3.log").find("Incident Wave Angle="), std::string::npos);
   const std::vector<std::string> rows = take_summary(cases.path());
   ASSERT_EQ(rows.size(), 4u);
@@ -322,5 +547,34 @@ TEST_F(SlurmArray, ThreeTasksGiveTheFilesOfVorlaxBatch) {
   EXPECT_EQ(folder_differences(sequential.path(), cases.path()), "");
   EXPECT_EQ(no_private_folders(cases.path()), "");
 }
+
+#ifdef VORLAX_EXE
+// Seven lines in three chunks of three, each task a `vorlax batch` on two
+// cores: the merged summary is that of one batch over the whole list, the
+// folder holds what that batch leaves.
+TEST_F(SlurmArray, ChunksOfThreeGiveTheSummaryOfOneBatch) {
+  Scratch one("vorlax_cluster_one"), cases("vorlax_cluster_slurm"), logs("vorlax_cluster_logs");
+  write_seven(one.path());
+  write_seven(cases.path());
+  run_one_batch(one.path());
+
+  std::vector<std::string> argv{"/usr/bin/sbatch", "--parsable", "--array=0-2", "--cpus-per-task=2",
+                                "--output=" + logs.path().string() + "/%a.log", ARRAY};
+  argv.insert(argv.end(), CHUNKS_OF_THREE.begin(), CHUNKS_OF_THREE.end());
+  const Finished sub = slurm(argv, cases.path(), {VORLAX_ENV});
+  ASSERT_EQ(sub.status, 0) << sub.err;
+  const std::string job = sub.out.substr(0, sub.out.find_first_of(";\n"));
+  const Ended ended = wait_for_array(job, cases.path(), 120);
+  EXPECT_EQ(ended.completed, 1) << ended.states;
+  EXPECT_EQ(ended.failed, 2) << "a stopped and a missing case\n" << ended.states;
+  EXPECT_NE(slurp(logs / "0.log").find("Incident Wave Angle="), std::string::npos);
+  EXPECT_NE(slurp(logs / "2.log").find("line 7 (missing.txt): no such case file"), std::string::npos);
+
+  EXPECT_EQ(without_wall_time(slurp(cases / "summary.csv")), without_wall_time(slurp(one / "summary.csv")));
+  fs::remove(one / "summary.csv");
+  fs::remove(cases / "summary.csv");
+  EXPECT_EQ(folder_differences(one.path(), cases.path()), "");
+}
+#endif
 
 }  // namespace

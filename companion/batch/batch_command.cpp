@@ -4,10 +4,43 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "companion/batch/parallel_batch.h"
+
+namespace {
+
+// A positive line number of `text` from `at` on; false when none is there.
+bool line_number(const std::string& text, std::size_t& at, int& n) {
+  const char* first = text.data() + at;
+  const char* last = text.data() + text.size();
+  const auto [end, ec] = std::from_chars(first, last, n);
+  if (ec != std::errc() || end == first || n < 1) return false;
+  at = static_cast<std::size_t>(end - text.data());
+  return true;
+}
+
+// "A-B" (lines A to B), "A-" (A to the end of the list) or "A" (line A
+// alone) into first and last (0: the end); false when the text is none of them.
+bool line_range(const std::string& text, int& first, int& last) {
+  std::size_t at = 0;
+  if (!line_number(text, at, first)) return false;
+  if (at == text.size()) {
+    last = first;
+    return true;
+  }
+  if (text[at++] != '-') return false;
+  if (at == text.size()) {
+    last = 0;
+    return true;
+  }
+  return line_number(text, at, last) && at == text.size() && last >= first;
+}
+
+}  // namespace
 
 void add_batch_command(CLI::App& app, CaseEngine engine) {
   auto options = std::make_shared<BatchOptions>();
@@ -26,6 +59,24 @@ void add_batch_command(CLI::App& app, CaseEngine engine) {
   if (engine != nullptr)
     cmd->add_flag("--netcdf", options->netcdf,
                   "Also write each case's netCDF file beside its results (<prefix>.nc, or F/X.nc with --names stem)");
+  auto keep = std::make_shared<std::string>("all");
+  cmd->add_option("--keep", *keep,
+                  "What a completed case leaves besides its row of summary.csv. all: every file it writes (the "
+                  "model's files, and the netCDF file with --netcdf); text: the model's files; netcdf: its netCDF "
+                  "file only; summary: nothing. With netcdf and summary no text file is written for a completed "
+                  "case and its case file stays where it is. A case that stops or fails always keeps its text "
+                  "files and its message")
+      ->check(CLI::IsMember({"all", "text", "netcdf", "summary"}))
+      ->capture_default_str();
+  auto lines = std::make_shared<std::string>();
+  cmd->add_option("--lines", *lines,
+                  "Run only the cases on these lines of the list: A-B, A- (to the end) or A; the whole list is "
+                  "checked all the same and summary.csv holds the rows of these lines (a chunk of a cluster job)")
+      ->check([](const std::string& text) {
+        int first = 0, last = 0;
+        return line_range(text, first, last) ? std::string()
+                                              : "not a range of lines A-B, A- or A (from line 1 on, B not before A)";
+      });
   cmd->add_option("--summary", options->summary,
                   "The summary table, one row per case in list order (default: summary.csv in the list's folder)");
   cmd->add_option("infileList", options->list,
@@ -41,14 +92,22 @@ void add_batch_command(CLI::App& app, CaseEngine engine) {
       "the summary counts the two apart. A case whose files the model could not write counts as failed.\n"
       "Unlike VORLAX_Batch, a missing case file is a failed case that writes nothing. Ctrl-C ends the\n"
       "running cases and leaves no half-written file. summary.csv holds per case its status, exit status,\n"
-      "wall time and storm summary (runup, overtopping rates and volumes, profile change; blank where a\n"
-      "case stopped). On a terminal one line per finished case goes to standard error.\n"
+      "wall time, inputs (records, duration, peak water level, peak Hrms and Hm0 with the Tp and angle at\n"
+      "that peak, D50, the options on) and storm summary (runup, overtopping rates and volumes, profile\n"
+      "change; blank where a case stopped). On a terminal one line per finished case goes to standard error.\n"
       "Exit status: 0 all cases completed, 1 a case stopped or failed, 2 the batch could not start or\n"
       "the list was refused, 128+signal when interrupted.");
-  cmd->callback([options, names] {
+  cmd->callback([options, names, keep, lines] {
     options->names = *names == "stem" ? CaseNames::Stem : CaseNames::Prefix;
+    options->keep = *keep == "text"      ? Keep::Text
+                    : *keep == "netcdf"  ? Keep::Netcdf
+                    : *keep == "summary" ? Keep::Summary
+                                         : Keep::All;
+    if (!lines->empty()) line_range(*lines, options->first_line, options->last_line);
     options->progress = ::isatty(STDERR_FILENO) == 1;
-    options->command = "vorlax batch --names " + *names + (options->netcdf ? " --netcdf " : " ") + options->list;
+    options->command = "vorlax batch --names " + *names + (options->netcdf ? " --netcdf" : "") +
+                       (*keep != "all" ? " --keep " + *keep : "") + (!lines->empty() ? " --lines " + *lines : "") +
+                       " " + options->list;
     const int status = run_parallel_batch(*options, std::cout, std::cerr);
     if (status != 0) throw CLI::RuntimeError(status);
   });

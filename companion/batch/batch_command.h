@@ -7,8 +7,9 @@ class App;
 
 #include "companion/batch/parallel_batch.h"
 
-// Adds `batch [--jobs N] [--names prefix|stem] [--netcdf] [--summary FILE]
-// infileList` to the program's command line. Its callback runs the parallel
+// Adds `batch [--jobs N] [--names prefix|stem] [--netcdf] [--keep
+// all|text|netcdf|summary] [--lines A-B] [--summary FILE] infileList` to the
+// program's command line. Its callback runs the parallel
 // batch (companion/batch/parallel_batch.h), each case in `engine` when given
 // (the companion program's own), else in the model program VORLAX_Runup; a
 // non-zero batch status is thrown as CLI::RuntimeError(status), which

@@ -28,7 +28,8 @@ struct Held {
 }  // namespace
 
 std::vector<PlannedCase> plan_cases(std::istream& list,
-                                    const std::function<bool(const std::string&)>& exists, bool netcdf) {
+                                    const std::function<bool(const std::string&)>& exists, bool netcdf,
+                                    bool inputs_stay) {
   std::unordered_map<std::string, Held> changed;  // names an earlier case moved or wrote
   const auto look = [&](const std::string& name) {
     const auto it = changed.find(name);
@@ -43,6 +44,7 @@ std::vector<PlannedCase> plan_cases(std::istream& list,
     PlannedCase c;
     c.line = n;
     c.files = case_files(line);
+    if (inputs_stay) c.files.infile.clear();
     c.cut_from = name_beyond_columns(line);
     if (netcdf) c.nc = nc_name(c.files);
     const Held h = look(c.files.input);
@@ -56,9 +58,12 @@ std::vector<PlannedCase> plan_cases(std::istream& list,
       c.source = CaseSource::File;
       c.from = h.from;
       // the case file goes to infile and on to the _infile name (possibly its
-      // own name back); the model's three files go to the result names
-      changed[c.files.input] = Held{};
-      changed[c.files.infile] = Held{true, 0, h.from};
+      // own name back), unless it stays; the model's three files go to the
+      // result names (whether a case that completes writes them or not)
+      if (!inputs_stay) {
+        changed[c.files.input] = Held{};
+        changed[c.files.infile] = Held{true, 0, h.from};
+      }
       for (const std::string* out : {&c.files.ODOC, &c.files.OBPROF, &c.files.OSETUP})
         changed[*out] = Held{true, n, {}};
     }

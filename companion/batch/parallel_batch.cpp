@@ -332,9 +332,10 @@ class Batch {
     BatchCase job;
     job.case_name = options_.names == CaseNames::Stem ? c.plan.stem : c.plan.files.input;
     job.input_shown = c.plan.files.input;
-    job.netcdf = options_.netcdf ? PRIVATE_NC : "";
+    job.netcdf = c.plan.nc.empty() ? "" : PRIVATE_NC;
     job.summary = PRIVATE_ROW;
     job.command = options_.command;
+    job.text_files = options_.keep == Keep::All || options_.keep == Keep::Text;
     // nothing buffered may be written twice
     out_ << std::flush;
     err_ << std::flush;
@@ -476,7 +477,9 @@ class Batch {
       c.outcome = Outcome::Failed;
       c.note = case_label(c) + ": cannot move into place:" + trouble;
     }
-    if (c.outcome == Outcome::Completed) c.values = first_line(slurp(c.dir / PRIVATE_ROW));
+    // the row holds the inputs (and the storm values) of a case whose input was read whole
+    if (c.outcome == Outcome::Completed || c.outcome == Outcome::Halted)
+      c.values = first_line(slurp(c.dir / PRIVATE_ROW));
     settle(i, c.outcome);
   }
 
@@ -568,6 +571,16 @@ struct WorkFolder {
 
 }  // namespace
 
+const char* keep_name(Keep k) {
+  switch (k) {
+    case Keep::All: return "all";
+    case Keep::Text: return "text";
+    case Keep::Netcdf: return "netcdf";
+    case Keep::Summary: return "summary";
+  }
+  return "all";
+}
+
 int available_cores() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -602,10 +615,25 @@ int run_parallel_batch(const BatchOptions& options, std::ostream& out, std::ostr
   }
   std::error_code ec;
   const fs::path folder = fs::absolute(options.list, ec).parent_path();
+  if (options.netcdf && (options.keep == Keep::Text || options.keep == Keep::Summary)) {
+    err << "vorlax batch: --netcdf asks for the netCDF files that --keep " << keep_name(options.keep)
+        << " leaves out (--keep all keeps both the text and the netCDF files)\n";
+    return BATCH_CANNOT_START;
+  }
+  if (options.first_line < 1 || (options.last_line != 0 && options.last_line < options.first_line)) {
+    err << "vorlax batch: lines " << options.first_line << " to " << options.last_line
+        << ": a range of lines from 1 on, the last not before the first\n";
+    return BATCH_CANNOT_START;
+  }
+  // the netCDF files of the cases: asked for, or all that a completed case keeps
+  const bool netcdf = options.keep == Keep::Netcdf || (options.keep == Keep::All && options.netcdf);
+  // a completed case that keeps no text file leaves its case file where it is
+  const bool inputs_stay = options.keep == Keep::Netcdf || options.keep == Keep::Summary;
   std::string model;
   if (options.engine == nullptr) {
-    if (options.netcdf) {
-      err << "vorlax batch: --netcdf needs the engine of the vorlax program\n";
+    if (netcdf || inputs_stay) {
+      const std::string asked = options.netcdf ? "--netcdf" : "--keep " + std::string(keep_name(options.keep));
+      err << "vorlax batch: " << asked << " needs the engine of the vorlax program\n";
       return BATCH_CANNOT_START;
     }
     model = find_model(options.model);
@@ -623,8 +651,8 @@ int run_parallel_batch(const BatchOptions& options, std::ostream& out, std::ostr
       struct stat st {};
       return ::lstat((folder / name).c_str(), &st) == 0;
     };
-    plan = options.names == CaseNames::Stem ? plan_stem_cases(list, exists, options.netcdf)
-                                            : plan_cases(list, exists, options.netcdf);
+    plan = options.names == CaseNames::Stem ? plan_stem_cases(list, exists, netcdf)
+                                            : plan_cases(list, exists, netcdf, inputs_stay);
   } catch (const ListError& e) {
     err << "vorlax batch: " << options.list << ": " << e.msg << '\n';
     return BATCH_CANNOT_START;
@@ -648,6 +676,13 @@ int run_parallel_batch(const BatchOptions& options, std::ostream& out, std::ostr
         return BATCH_CANNOT_START;
       }
     }
+  }
+
+  // only the lines asked for run, once the whole list has passed
+  if (options.first_line > 1 || options.last_line != 0) {
+    std::erase_if(plan, [&](const PlannedCase& c) {
+      return c.line < options.first_line || (options.last_line != 0 && c.line > options.last_line);
+    });
   }
 
   SignalGate gate;

@@ -42,6 +42,19 @@ enum class CaseNames {
            // F/X_ODOC, F/X_OBPROF, F/X_OSETUP (and F/X.nc), as `vorlax run`
 };
 
+// What a completed case leaves besides its row of summary.csv. A case that
+// stops or fails always keeps its text files (and its netCDF file, when
+// one is written), to be looked into.
+enum class Keep {
+  All,      // the model's files, and the netCDF file when asked for (BatchOptions::netcdf)
+  Text,     // the model's files: infile moved to its _infile name, ODOC, OBPROF, OSETUP
+  Netcdf,   // the netCDF file only; the case file stays where it is
+  Summary,  // nothing; the case file stays where it is
+};
+
+// Keep by its name on the command line (all, text, netcdf, summary).
+const char* keep_name(Keep k);
+
 // What a case's line finds under its file name when the sequential runner
 // reaches it.
 enum class CaseSource {
@@ -65,10 +78,13 @@ struct PlannedCase {
 // through on names: a case moves its file away (to its _infile name) and
 // writes its result names. `exists` tells whether a name (relative to the
 // list's folder) exists before the batch. With `netcdf` each case also
-// writes <prefix>.nc ("_.nc" for the empty prefix). Throws ListError if the
-// list cannot be read to its end.
+// writes <prefix>.nc ("_.nc" for the empty prefix). With `inputs_stay` the
+// case files are not moved (files.infile empty): what a case writes under
+// its names are its results only. Throws ListError if the list cannot be
+// read to its end.
 std::vector<PlannedCase> plan_cases(std::istream& list,
-                                    const std::function<bool(const std::string&)>& exists, bool netcdf = false);
+                                    const std::function<bool(const std::string&)>& exists, bool netcdf = false,
+                                    bool inputs_stay = false);
 
 // The same for a list of whole file names (CaseNames::Stem): every line that
 // is not blank is a case (trailing blanks and a carriage return removed), the
@@ -96,8 +112,9 @@ struct BatchCase {
   std::string case_name;    // for the netCDF title
   std::string input_shown;  // the case file as the list names it
   std::string netcdf;       // netCDF file to write there; empty: none
-  std::string summary;      // file for the storm summary row of a completed run; empty: none
+  std::string summary;      // file for the summary row (inputs and storm values); empty: none
   std::string command;      // for the netCDF history
+  bool text_files = true;   // false: ODOC, OBPROF, OSETUP only of a run that does not complete
 };
 using CaseEngine = int (*)(const BatchCase&);  // returns the model's exit status
 
@@ -109,6 +126,9 @@ struct BatchOptions {
   CaseEngine engine = nullptr;  // when set, cases run in this engine instead of a model program
   CaseNames names = CaseNames::Prefix;
   bool netcdf = false;   // each case's netCDF file beside its results (needs the engine)
+  Keep keep = Keep::All; // what a completed case leaves (Netcdf and Summary need the engine)
+  int first_line = 1;    // only the cases on lines first_line..last_line run and have rows in
+  int last_line = 0;     // summary.csv (0: to the end); the whole list is checked all the same
   std::string summary;   // summary.csv; empty: summary.csv in the list's folder
   bool progress = false; // one line per finished case on `err` (set for a terminal)
   std::string command;   // the batch's command line, for the netCDF history
@@ -121,7 +141,7 @@ std::string progress_line(int done, int total, const std::string& name, const st
 
 // Runs the batch; the cases' console texts go to `out` and `err` in list
 // order, followed by one summary line on `out`; summary.csv gets one row per
-// case in list order. Before anything runs the whole list is checked: two
+// case in list order (of the lines asked for). Before anything runs the whole list is checked: two
 // different case names with a common result name (or the summary file among
 // them) refuse the batch with one line on `err` (BATCH_CANNOT_START),
 // nothing moved. SIGINT, SIGTERM and SIGHUP

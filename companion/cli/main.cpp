@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 
+#include "companion/run/batch_case.h"
 #include "companion/batch/batch_command.h"
 #include "companion/cli/check_command.h"
 #include "companion/cli/infile_command.h"

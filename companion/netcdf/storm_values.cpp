@@ -1,7 +1,10 @@
 #include "companion/netcdf/storm_values.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "model/driver/storm_summary.h"
 
@@ -117,34 +120,89 @@ const std::array<StormValue, 29> VALUES = {{
 }};
 // clang-format on
 
+constexpr const char* INPUT_NAMES[INPUT_COLUMNS] = {
+    "records", "storm_duration_s", "swl_peak_m", "hrms_peak_m", "hm0_peak_m", "tp_at_wave_peak_s",
+    "angle_at_wave_peak_deg", "d50_mm", "options"};
+
+// The options by their case-file names, in the order of the infile's flags.
+struct Option {
+  const char* name;
+  int ModelState::*flag;
+};
+constexpr Option OPTIONS[] = {
+    {"profile_evolution", &ModelState::IPROFL}, {"limited_sediment", &ModelState::ISEDAV},
+    {"permeable_layer", &ModelState::IPRM},     {"overtopping", &ModelState::IOVER},
+    {"transmission", &ModelState::IWTRAN},      {"ponding", &ModelState::IPND},
+    {"infiltration", &ModelState::INFILT},      {"wave_current_interaction", &ModelState::IWCI},
+    {"roller", &ModelState::IRLR},              {"wind", &ModelState::IWND},
+    {"alongshore_gradient", &ModelState::IDEDY}};
+
+std::string number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  return buf;
+}
+
+// The input columns of a read input: the records table's values as read, or
+// the wave and water level point series as read (not their record means).
+std::string inputs(const ModelState& s) {
+  const bool joint = s.IJOINT == 1;
+  const InputArray& hrms = joint ? s.HRMSBC : s.HRMSIN;
+  const InputArray& tp = joint ? s.TPBC : s.TPIN;
+  const InputArray& angle = joint ? s.WANGBC : s.WANGIN;
+  const InputArray& swl = joint ? s.SWLBC : s.SWLIN;
+  const int waves = joint ? s.NTIME : s.NWAVE + 1;
+  const int levels = joint ? s.NTIME : s.NSURG + 1;
+  int peak = 1;  // the first of the largest
+  for (int k = 2; k <= waves; ++k)
+    if (hrms[k] > hrms[peak]) peak = k;
+  double top = swl[1];
+  for (int k = 2; k <= levels; ++k) top = std::max(top, swl[k]);
+  std::string options;
+  for (const Option& o : OPTIONS) {
+    if (s.*o.flag != 1) continue;
+    if (!options.empty()) options += ' ';
+    options += o.name;
+  }
+  std::string row = std::to_string(s.NTIME) + ',' + number(s.TIMEBC[s.NTIME]) + ',' + number(top) + ',' +
+                    number(hrms[peak]) + ',' + number(std::sqrt(2.0) * hrms[peak]) + ',' + number(tp[peak]) + ',' +
+                    number(angle[peak]) + ',';
+  if (s.IPROFL == 1) row += number(s.D50 * 1000.0);  // stored in m
+  return row + ',' + options;
+}
+
+std::string values(const ModelState& s) {
+  std::string row;
+  bool first = true;
+  for (const StormValue& v : VALUES) {
+    if (!first) row += ',';
+    first = false;
+    if (const auto x = v.value(s, s.SUMMARY.RUN)) row += number(*x);
+  }
+  return row;
+}
+
 }  // namespace
 
 std::span<const StormValue> storm_values() { return VALUES; }
 
 std::string storm_csv_header() {
   std::string h;
-  for (const StormValue& v : VALUES) {
-    if (!h.empty()) h += ',';
-    h += v.name;
+  for (const char* name : INPUT_NAMES) {
+    h += name;
+    h += ',';
+  }
+  for (std::size_t k = 0; k < VALUES.size(); ++k) {
+    if (k > 0) h += ',';
+    h += VALUES[k].name;
   }
   return h;
 }
 
-std::string storm_csv_values(const ModelState& s) {
-  std::string row;
-  bool first = true;
-  for (const StormValue& v : VALUES) {
-    if (!first) row += ',';
-    first = false;
-    if (const auto x = v.value(s, s.SUMMARY.RUN)) {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.10g", *x);
-      row += buf;
-    }
-  }
-  return row;
-}
+std::string storm_csv_values(const ModelState& s) { return inputs(s) + ',' + values(s); }
 
-std::string storm_csv_blanks() { return std::string(VALUES.size() - 1, ','); }
+std::string storm_csv_inputs(const ModelState& s) { return inputs(s) + ',' + std::string(VALUES.size() - 1, ','); }
+
+std::string storm_csv_blanks() { return std::string(INPUT_COLUMNS + VALUES.size() - 1, ','); }
 
 }  // namespace companion

@@ -27,11 +27,26 @@ struct StormValue {
 
 std::span<const StormValue> storm_values();
 
-// summary.csv: the value columns, comma-separated, in the order above.
+// The columns of summary.csv that describe a case's input, before its storm
+// values: the number of records and the storm duration; the peak still water
+// level, the peak Hrms and its Hm0 (sqrt(2)*Hrms) with the Tp and angle at
+// that wave peak (of the records table, or of the wave and water level
+// point series as read); D50 (mm, with profile evolution) and the options
+// the model ran with, by their case-file names separated by blanks
+// (wave_current_interaction only where the model kept it on: it switches
+// it off for oblique waves).
+inline constexpr int INPUT_COLUMNS = 9;
+
+// summary.csv: the input columns, then the value columns, comma-separated,
+// in the order above.
 std::string storm_csv_header();
-// The whole-run values of `s` in those columns, blank where not defined.
+// The inputs and the whole-run values of `s` in those columns, blank where
+// not defined.
 std::string storm_csv_values(const ModelState& s);
-// As many empty columns (a case that stopped or did not run).
+// The inputs of `s`, the value columns left blank (a run that stopped
+// during the computation: its input was read whole).
+std::string storm_csv_inputs(const ModelState& s);
+// As many empty columns (a case that stopped on its input or did not run).
 std::string storm_csv_blanks();
 
 }  // namespace companion

@@ -286,22 +286,6 @@ int run_case(const std::string& arg, const std::string& command, const RunSettin
   return status;
 }
 
-
-int run_batch_case(const BatchCase& job) {
-  RunDescription run;
-  run.case_name = job.case_name;
-  run.input_file = job.input_shown;
-  run.infile_text = slurp("infile");
-  run.command = job.command;
-  StatePtr s = new_state();
-  const int status = run_engine(*s, job.netcdf, run, false, false);
-  if (status == 0 && !job.summary.empty()) {
-    std::ofstream row(job.summary, std::ios::binary);
-    row << storm_csv_values(*s) << '\n';
-  }
-  return status;
-}
-
 std::string storm_table(const ModelState& s) {
   const StormStats& r = s.SUMMARY.RUN;
   const ProfileChange& c = s.SUMMARY.PROF;

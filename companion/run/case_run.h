@@ -44,11 +44,6 @@ int run_case(const std::string& arg, const std::string& command, const RunSettin
 int run_engine(ModelState& s, const std::filesystem::path& nc, const RunDescription& run, bool progress_line,
                bool signals);
 
-// One case of `vorlax batch`, in the case's private folder (the working
-// folder) holding its infile: the engine with the netCDF file and the
-// summary row the job asks for (the row only after a completed run).
-int run_batch_case(const BatchCase& job);
-
 // The storm summary table printed at the end of `vorlax run`: the whole run's
 // largest runup, the peak, mean and volume of each rate (with overtopping)
 // and the profile change (with profile evolution).

@@ -262,7 +262,9 @@ TEST_F(StemBatch, WholeLinesNameTheCaseFilesWhichStay) {
   std::istringstream lines(csv);
   std::string line;
   std::getline(lines, line);
-  EXPECT_EQ(line.rfind("name,status,exit_status,wall_time_s,r2p_max,", 0), 0u) << line;
+  // the inputs, then the storm values
+  EXPECT_EQ(line.rfind("name,status,exit_status,wall_time_s,records,storm_duration_s,", 0), 0u) << line;
+  EXPECT_NE(line.find(",d50_mm,options,r2p_max,"), std::string::npos) << line;
   const std::vector<std::string> want{"storm_001.txt,completed,0,", "sub/storm_002.dat,completed,0,",
                                       "a long name.txt,stopped,1,", "storm_009.txt,failed,,"};
   for (const std::string& w : want) {

@@ -197,12 +197,14 @@ TEST(BatchStorm, TwoHundredCasesAsVorlaxRunOnEach) {
     const std::vector<std::string> f = split(rows[i + 1], ',');
     std::string bad;
     const std::string name = names[i];
-    if (f.size() != 4 + values.size()) return name + ": " + rows[i + 1] + "\n";
+    // name, status, exit status, wall time and the inputs come before the storm values
+    const std::size_t at = 4 + companion::INPUT_COLUMNS;
+    if (f.size() != at + values.size()) return name + ": " + rows[i + 1] + "\n";
     if (f[0] != name || f[1] != status[name]) bad += name + ": row " + rows[i + 1] + "\n";
     if (f[1] != "completed") {
       if (f[2] != "1") bad += name + ": exit status " + f[2] + "\n";
       for (std::size_t v = 0; v < values.size(); ++v)
-        if (!f[4 + v].empty()) bad += name + ": " + values[v].name + " not blank\n";
+        if (!f[at + v].empty()) bad += name + ": " + values[v].name + " not blank\n";
       return bad;
     }
     if (f[2] != "0" || !(std::stod(f[3]) > 0.0)) bad += name + ": exit status or wall time " + rows[i + 1] + "\n";
@@ -213,11 +215,11 @@ TEST(BatchStorm, TwoHundredCasesAsVorlaxRunOnEach) {
       const std::string var = std::string("run_") + values[v].name;
       const double x = nc.has_var(var) ? nc.all(var).at(0) : NC_FILL_DOUBLE;
       if (x == NC_FILL_DOUBLE) {
-        if (!f[4 + v].empty()) bad += name + ": " + var + " is " + f[4 + v] + ", fill in the file\n";
+        if (!f[at + v].empty()) bad += name + ": " + var + " is " + f[at + v] + ", fill in the file\n";
         continue;
       }
-      if (f[4 + v].empty() || std::abs(std::stod(f[4 + v]) - x) > CSV_TOL * std::max(1.0, std::abs(x)))
-        bad += name + ": " + var + " is " + f[4 + v] + ", " + std::to_string(x) + " in the file\n";
+      if (f[at + v].empty() || std::abs(std::stod(f[at + v]) - x) > CSV_TOL * std::max(1.0, std::abs(x)))
+        bad += name + ": " + var + " is " + f[at + v] + ", " + std::to_string(x) + " in the file\n";
       ++compared;
     }
     // runup, rates and volumes, and on an evolving profile its change
