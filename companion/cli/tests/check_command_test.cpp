@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +48,13 @@ std::vector<fs::path> stored_cases() {
   return v;
 }
 
+// The stored cases whose overtopped face is gentler than 1:7, outside the
+// range the overtopping relations were validated for: their runs warn so,
+// and the check gives that warning and no other.
+const std::set<std::string> GENTLE_FACE = {
+    "crest_limit_level_dune", "crest_limit_rising_bottom", "dune_erosion", "dune_overtop", "lagoon_transmission",
+    "pond_brim_full",         "pond_infiltration",         "ponded_runnel", "storm_profile"};
+
 TEST(CheckStoredCases, EveryRunnableCaseReadsCleanAndStoppingOnesFail) {
   const auto cases = stored_cases();
   ASSERT_GE(cases.size(), 3u);
@@ -57,8 +65,18 @@ TEST(CheckStoredCases, EveryRunnableCaseReadsCleanAndStoppingOnesFail) {
       EXPECT_NE(c.err.find(f.string() + ": after line "), std::string::npos) << c.err;
       continue;
     }
-    EXPECT_EQ(c.status, 0) << f << "\n" << c.out << c.err;
     EXPECT_EQ(c.err, "") << f;
+    if (GENTLE_FACE.count(f.parent_path().filename().string()) != 0) {
+      EXPECT_EQ(c.status, 1) << f;
+      const std::vector<std::string> warned = lines_of(c.out.substr(c.out.find("\nWarnings:\n") + 11));
+      ASSERT_EQ(warned.size(), 1u) << f << "\n" << c.out;
+      EXPECT_NE(warned[0].find(f.string() + ": warning: the face from the still-water shoreline to the crest has a "
+                                            "mean slope of 1:"),
+                std::string::npos)
+          << warned[0];
+      continue;
+    }
+    EXPECT_EQ(c.status, 0) << f << "\n" << c.out << c.err;
     EXPECT_EQ(c.out.find("warning:"), std::string::npos) << f << "\n" << c.out;
     EXPECT_NE(c.out.find("No warnings."), std::string::npos) << f;
   }
