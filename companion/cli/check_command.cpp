@@ -279,8 +279,12 @@ void add_check_command(CLI::App& app) {
       "Read an input file with the model's reader and checks and show every value with its name, unit and "
       "meaning, then warnings: a number without a decimal point where decimals are implied, text the reader "
       "skips, a profile that does not start at x = 0, unusual wave angles and steepness, a still water level "
-      "below the seaward bottom, a negative GAMMA, a grid that will be slow.\n"
-      "A TOML case file is checked as the infile that vorlax infile writes of it.\n"
+      "below the seaward bottom, a negative GAMMA or one outside 0.3-1.5, a friction factor above 0.1, a grid "
+      "that will be slow; the run's warnings the input shows (laboratory scale, a face gentler than 1:7, a grid "
+      "too coarse for the swash zone); and as errors the tests that stop the model at its first step (a dry "
+      "seaward boundary, no crest above the water with overtopping, no deep-water angle for a computed GAMMA).\n"
+      "A TOML case file is checked as the infile that vorlax infile writes of it; parameters it leaves out are "
+      "shown as \"(recommended default)\".\n"
       "Exit status: 0 nothing to say, 1 warnings, 2 an error (the case cannot run).");
   auto file = std::make_shared<std::string>();
   check->add_option("FILE", *file, "input file (fixed-column infile), a TOML case file, or a case folder holding infile")->required();
