@@ -44,6 +44,21 @@ constexpr const char* FLUME =
     "[records]\ntime_s = [720]\ntp_s = 1.6\nhrms_m = 0.1\nsetup_m = 0.0\nswl_m = 0.0\nangle_deg = 0.0\n"
     "[profile]\nx_m = [0, 8, 9.2, 10.0]\nz_m = [-0.4, -0.4, 0.0, 0.15]\n";
 
+// Dune erosion in a flume 4.1 m deep under 1 m waves, on 2 m nodes (which
+// do not resolve the swash: the wet march ends seaward of the shoreline at
+// every step) or on 0.5 m nodes.
+std::string flume_dune(const char* dx) {
+  return std::string("comments = [\"flume dune\"]\n[options]\nprofile_evolution = true\novertopping = true\n"
+                     "[parameters]\ndx_m = ") +
+         dx +
+         "\ngamma = 0.7\n[waves]\ntime_s = [0, 1800]\ntp_s = 5.0\nhrms_m = 1.0\nangle_deg = 0.0\n"
+         "[water_level]\ntime_s = [0, 1800]\nswl_m = 0.3\n"
+         "[profile]\nx_m = [0, 60, 140, 160, 170, 175, 190]\nz_m = [-4.1, -3.0, -0.5, 0.3, 2.0, 4.0, 4.0]\n"
+         "friction = 0.002\n[sediment]\nd50_mm = 0.25\nfall_velocity_m_s = 0.033\nspecific_gravity = 2.65\n"
+         "suspended_load_parameter = 0.4\novertopping_suspended_load_parameter = 0.2\n"
+         "[overtopping]\nrunup_wire_height_m = 0.01\n";
+}
+
 double run_value(const fs::path& nc, const std::string& name) {
   const NcFile f(nc, NcFile::Mode::Read);
   const std::vector<double> v = f.all("run_" + name);
@@ -105,6 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
         Warned{"froude_scaled_flume", std::string("froude_scale = 25\n") + FLUME, "prototype.toml",
                {"did not converge in the 20 passes"}, {{"laboratory_scale", 0}, {"unconverged_steps", 1}},
                "overtopping iteration unconverged"},
+        Warned{"empty_swash_on_a_coarse_grid", flume_dune("2.0"), "coarse.toml",
+               {"Warning: the wet and dry zone was empty at 3 of 3 time steps of profile change"},
+               {{"empty_swash_steps", 3}, {"profile_change_steps", 3}, {"empty_swash_dx_suggested", 0.25}},
+               "wet and dry zone empty at 3 of 3 time steps of profile change"},
+        Warned{"swash_resolved_on_a_fine_grid", flume_dune("0.5"), "fine.toml", {},
+               {{"empty_swash_steps", 0}, {"empty_swash_dx_suggested", 0.5}}, "none"},
         Warned{"none", golden("permeable_breakwater"), "infile", {},
                {{"unconverged_steps", 0}, {"outside_range_steps", 0}, {"laboratory_scale", 0}}, "none"}),
     [](const auto& p) { return std::string(p.param.name); });
