@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -312,6 +314,139 @@ std::vector<LevelPoint> level_series(const Source& src, const toml::table& t, co
   return out;
 }
 
+// ---------------------------------------------------------------------------
+// The recommended values of the parameters a case file leaves out
+// (doc/parameters.md): the dune-erosion set with profile evolution, the set
+// for overtopping and runup otherwise. GAMMA and the runup wire follow the
+// waves of the first record: the breaker ratio from its steepness (Battjes
+// and Stive 1985), the wire in proportion to its wave height. Values derived
+// from the waves are written to 4 decimals, as a person would type them.
+
+constexpr double GACC = 9.81;
+constexpr double FRICTION_EVOLVING = 0.015;  // a sand bed under breaking waves
+constexpr double FRICTION_FIXED = 0.002;     // a smooth slope: overtopping and runup
+constexpr double RWH_PER_HRMS = 0.04;        // runup wire height over the first record's Hrms
+constexpr double DERIVED_DECIMALS = 1.0e4;
+constexpr const char* RECOMMENDED = "recommended default";
+constexpr const char* FROM_STEEPNESS = "from the wave steepness of record 1";
+
+struct SedimentDefault {
+  const char* key;
+  const char* name;
+  double value;
+  double InfileCase::*field;
+};
+constexpr SedimentDefault SEDIMENT_DEFAULTS[] = {
+    {"breaking_efficiency", "eB", 0.01, &InfileCase::eB},
+    {"friction_efficiency", "EFB", 0.01, &InfileCase::EFB},
+    {"suspended_load_parameter", "SLP", 0.45, &InfileCase::SLP},
+    {"overtopping_suspended_load_parameter", "SLPOT", 0.1, &InfileCase::SLPOT},
+    {"tan_friction_angle", "TANPHI", 0.63, &InfileCase::TANPHI},
+    {"bedload_parameter", "BLP", 0.002, &InfileCase::BLP},
+};
+
+double derived(double v) { return std::round(v * DERIVED_DECIMALS) / DERIVED_DECIMALS; }
+
+// A sediment parameter: the key's number, or its recommended value when the
+// key is left out.
+void sediment_value(const Source& src, const toml::table& sed, InfileCase& c, const char* key) {
+  for (const SedimentDefault& d : SEDIMENT_DEFAULTS) {
+    if (std::string(d.key) != key) continue;
+    if (sed.contains(key)) {
+      c.*d.field = number(src, sed, "sediment", key);
+    } else {
+      c.*d.field = d.value;
+      c.chosen.push_back({d.name, d.value, RECOMMENDED});
+    }
+  }
+}
+
+// The rms wave height and peak period of the first record: the first row of
+// the records table, or, of point series, the mean of the series' linear
+// interpolant at the start and at the end of the first record, whose end is
+// the first later time of the series with more intervals (of the water level
+// when both have as many), as the model forms its record values.
+std::pair<double, double> first_record_waves(const InfileCase& c) {
+  if (c.IJOINT == 1) return {c.records.front().hrms, c.records.front().tp};
+  const std::vector<WavePoint>& w = c.waves;
+  const std::size_t nwave = w.size() - 1, nsurg = c.water_level.size() - 1;
+  if (std::max(nwave, nsurg) == 1) return {0.5 * (w.front().hrms + w.back().hrms), 0.5 * (w.front().tp + w.back().tp)};
+  const double end = nwave > nsurg ? w[1].t : c.water_level[1].t;
+  WavePoint at = w.back();
+  for (std::size_t k = 0; k + 1 < w.size(); ++k) {
+    if (w[k].t <= end && end < w[k + 1].t) {
+      const double f = (end - w[k].t) / (w[k + 1].t - w[k].t);
+      at.hrms = (1.0 - f) * w[k].hrms + f * w[k + 1].hrms;
+      at.tp = (1.0 - f) * w[k].tp + f * w[k + 1].tp;
+      break;
+    }
+  }
+  return {0.5 * (w.front().hrms + at.hrms), 0.5 * (w.front().tp + at.tp)};
+}
+
+// GAMMA = 0.5 + 0.4 tanh(33 s0), s0 = Hrms/L0 the deep-water steepness of the
+// first record, L0 = g Tp^2/(2 pi).
+double steepness_gamma(const Source& src, const InfileCase& c) {
+  const auto [hrms, tp] = first_record_waves(c);
+  if (!(hrms > 0.0 && tp > 0.0)) {
+    src.fail("[parameters] gamma from the wave steepness needs a positive wave height and period in the first "
+             "record (Hrms " + num(hrms) + " m, Tp " + num(tp) + " s)");
+  }
+  const double s0 = hrms / (GACC * (tp * tp) / (2.0 * std::numbers::pi));
+  return derived(0.5 + 0.4 * std::tanh(33.0 * s0));
+}
+
+// The comment lines that state the values the case file did not give as
+// numbers, wrapped at 70 columns between values.
+std::vector<std::string> chosen_lines(const InfileCase& c) {
+  std::vector<std::string> lines;
+  std::string line = "Recommended values:";
+  for (const InfileCase::Chosen& v : c.chosen) {
+    std::string item = (v.name == "FBINP" ? std::string("friction") : v.name) + " = " + num(v.value);
+    if (v.name == "GAMMA") item += " (steepness)";
+    if (&v != &c.chosen.back()) item += ',';
+    if (line.size() + 1 + item.size() > COMMENT_WIDTH) {
+      lines.push_back(line);
+      line.assign(1, ' ');
+    }
+    line += ' ' + item;
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+// A laboratory case Froude-scaled to prototype by the factor f: lengths and
+// levels times f, times, periods and velocities times sqrt(f); slopes,
+// angles, friction factors, GAMMA and the alongshore gradient keep their
+// values. Results scale back the same way: levels, runup and wave heights
+// divided by f, times by sqrt(f), rates per metre (m2/s) by f^1.5 and volumes
+// per metre (m3/m) by f^2.
+void froude_scale(InfileCase& c, double f) {
+  const double len = f, time = std::sqrt(f);
+  c.DX *= len;
+  c.RWH *= len;
+  c.DN50 *= len;
+  for (Record& r : c.records) {
+    r.t *= time;
+    r.tp *= time;
+    r.hrms *= len;
+    r.setup *= len;
+    r.swl *= len;
+  }
+  for (WavePoint& w : c.waves) {
+    w.t *= time;
+    w.tp *= time;
+    w.hrms *= len;
+  }
+  for (LevelPoint& p : c.water_level) p.t *= time, p.v *= len;
+  for (LevelPoint& p : c.landward) p.t *= time, p.v *= len;
+  for (LevelPoint& p : c.gradient) p.t *= time;
+  for (BottomPoint& b : c.bottom) b.x *= len, b.z *= len;
+  for (HardPoint& h : c.hard_bottom) h.x *= len, h.z *= len;
+  for (WindPoint& w : c.wind) w.t *= time, w.speed *= time;
+  c.froude_scale = f;
+}
+
 }  // namespace
 
 bool is_case_file(const fs::path& p) { return p.extension() == ".toml"; }
@@ -328,7 +463,7 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
   }
   only_keys(src, top, "",
             {"comments", "start", "options", "parameters", "sediment", "overtopping", "stone", "records", "waves", "water_level",
-             "profile", "hard_bottom", "wind", "landward_water_level", "alongshore_gradient"});
+             "profile", "hard_bottom", "wind", "landward_water_level", "alongshore_gradient", "froude_scale"});
 
   InfileCase c;
   if (const toml::node* n = top.get("comments")) {
@@ -393,11 +528,15 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
 
   match_tables(src, top,
                {{"sediment", "profile_evolution", c.IPROFL == 1},
-                {"overtopping", "overtopping", c.IOVER == 1},
                 {"stone", "permeable_layer", c.IPRM == 1},
                 {"hard_bottom", "permeable_layer or limited_sediment", c.IPRM == 1 || c.ISEDAV == 1},
                 {"wind", "wind", c.IWND == 1},
                 {"alongshore_gradient", "alongshore_gradient", c.IDEDY == 1}});
+  // with overtopping, [overtopping] may be left out: the runup wire takes its recommended height
+  if (c.IOVER == 0 && top.contains("overtopping")) {
+    src.fail(*top.get("overtopping"),
+             "[overtopping] is given, but overtopping is off: switch it on in [options] or remove the table");
+  }
   if (c.IWTRAN == 0 && top.contains("landward_water_level")) {
     src.fail(*top.get("landward_water_level"),
              "[landward_water_level] is given, but transmission is off: switch it on in [options] or remove the table");
@@ -408,7 +547,17 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
   if (par == nullptr) src.fail("the table [parameters] with dx_m and gamma is missing");
   only_keys(src, *par, "parameters", {"dx_m", "gamma"});
   c.DX = number(src, *par, "parameters", "dx_m");
-  c.GAMMA = number(src, *par, "parameters", "gamma");
+  // gamma left out or "steepness": from the first record's waves, once they are read
+  const bool gamma_left_out = !par->contains("gamma");
+  bool gamma_steepness = gamma_left_out;
+  if (const toml::node* g = par->get("gamma"); g != nullptr && g->is_string()) {
+    if (g->as_string()->get() != "steepness") {
+      src.fail(*g, "[parameters] gamma: expected a number or \"steepness\", found \"" + g->as_string()->get() + "\"");
+    }
+    gamma_steepness = true;
+  } else if (g != nullptr) {
+    c.GAMMA = number(src, *par, "parameters", "gamma");
+  }
 
   if (const toml::table* sed = table(src, top, "sediment")) {
     std::vector<std::string> keys{"d50_mm",
@@ -428,17 +577,17 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
     c.D50 = number(src, *sed, "sediment", "d50_mm");
     c.Wf = number(src, *sed, "sediment", "fall_velocity_m_s");
     c.Sg = number(src, *sed, "sediment", "specific_gravity");
-    c.eB = number(src, *sed, "sediment", "breaking_efficiency");
-    c.EFB = number(src, *sed, "sediment", "friction_efficiency");
-    c.SLP = number(src, *sed, "sediment", "suspended_load_parameter");
-    if (c.IOVER == 1) c.SLPOT = number(src, *sed, "sediment", "overtopping_suspended_load_parameter");
-    c.TANPHI = number(src, *sed, "sediment", "tan_friction_angle");
-    c.BLP = number(src, *sed, "sediment", "bedload_parameter");
+    sediment_value(src, *sed, c, "breaking_efficiency");
+    sediment_value(src, *sed, c, "friction_efficiency");
+    sediment_value(src, *sed, c, "suspended_load_parameter");
+    if (c.IOVER == 1) sediment_value(src, *sed, c, "overtopping_suspended_load_parameter");
+    sediment_value(src, *sed, c, "tan_friction_angle");
+    sediment_value(src, *sed, c, "bedload_parameter");
   }
-  if (const toml::table* ov = table(src, top, "overtopping")) {
-    only_keys(src, *ov, "overtopping", {"runup_wire_height_m"});
-    c.RWH = number(src, *ov, "overtopping", "runup_wire_height_m");
-  }
+  const toml::table* ov = table(src, top, "overtopping");
+  if (ov != nullptr) only_keys(src, *ov, "overtopping", {"runup_wire_height_m"});
+  const bool rwh_given = ov != nullptr && ov->contains("runup_wire_height_m");
+  if (rwh_given) c.RWH = number(src, *ov, "overtopping", "runup_wire_height_m");
   if (const toml::table* st = table(src, top, "stone")) {
     only_keys(src, *st, "stone", {"porosity", "nominal_diameter_m"});
     c.NP = number(src, *st, "stone", "porosity");
@@ -495,11 +644,8 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
   const Columns p(src, *pro, "profile", {"x_m", "z_m", "friction"});
   p.require("x_m", "cross-shore distance, m, increasing landward");
   p.require("z_m", "bottom elevation above datum, m");
-  if (!p.has("friction")) {
-    src.fail(
-        "[profile] has no friction: give a column friction (the factor of the segment that ends at each row) "
-        "or friction = one factor for every segment");
-  }
+  const bool friction_given = p.has("friction");
+  const double friction_default = c.IPROFL == 1 ? FRICTION_EVOLVING : FRICTION_FIXED;
   if (p.has("friction") && !p.from_file("friction") && pro->get("friction")->is_array()) {
     src.fail(*pro->get("friction"),
              "[profile] friction: give one number for every segment, or a column friction in the CSV file");
@@ -514,9 +660,10 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
   const double x0 = p.value("x_m", 0);
   const double shift = -x0;
   for (std::size_t r = 0; r < p.rows(); ++r) {
-    const double f = r == 0 ? 0.0 : p.value("friction", r);
+    const double f = r == 0 ? 0.0 : friction_given ? p.value("friction", r) : friction_default;
     c.bottom.push_back({r == 0 ? 0.0 : p.value("x_m", r) + shift, p.value("z_m", r), f});
   }
+  if (!friction_given) c.chosen.push_back({"FBINP", friction_default, RECOMMENDED});
   if (shift != 0.0)
     added.push_back("Profile x shifted by " + num(shift) + " m: seaward point x = " + num(x0) + " is x = 0");
 
@@ -554,7 +701,35 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
     c.gradient = level_series(src, *ag, "alongshore_gradient", "gradient", "alongshore water level gradient");
   }
 
+  // --- a laboratory case scaled to prototype, then the values that follow the waves ---
+  if (const toml::node* n = top.get("froude_scale")) {
+    const auto f = as_number(src, *n, "froude_scale");
+    if (!f) src.fail(*n, std::string("froude_scale: expected a number, found ") + type_name(*n));
+    if (!(*f > 0.0)) src.fail(*n, "froude_scale: " + num(*f) + " is not a positive factor");
+    if (c.IPROFL == 1) {
+      src.fail(*n, "froude_scale: a case with profile_evolution cannot be Froude-scaled (the sand's grain size and "
+                   "fall velocity do not follow the Froude laws)");
+    }
+    if (*f != 1.0) {
+      froude_scale(c, *f);
+      char times[16];
+      std::snprintf(times, sizeof times, "%.4g", std::sqrt(*f));
+      added.push_back("Froude-scaled by " + num(*f) + ": lengths x" + num(*f) + ", times x" + times);
+    }
+  }
+  if (gamma_steepness) {
+    c.GAMMA = steepness_gamma(src, c);
+    c.chosen.push_back(
+        {"GAMMA", c.GAMMA, gamma_left_out ? std::string(RECOMMENDED) + ", " + FROM_STEEPNESS : FROM_STEEPNESS});
+  }
+  if (c.IOVER == 1 && !rwh_given) {
+    c.RWH = derived(RWH_PER_HRMS * first_record_waves(c).first);
+    c.chosen.push_back({"RWH", c.RWH, RECOMMENDED});
+  }
+
   for (const std::string& line : added) c.comments.push_back(line);
+  if (!c.chosen.empty())
+    for (const std::string& line : chosen_lines(c)) c.comments.push_back(line);
   return c;
 }
 

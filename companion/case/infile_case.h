@@ -51,6 +51,17 @@ struct InfileCase {
   int ILSWL = 0;                        // IWTRAN = 1: 1 when a landward series follows
   std::vector<LevelPoint> landward;     // ILSWL = 1: NSWLSL + 1 points
   std::vector<LevelPoint> gradient;     // IDEDY = 1: NTIDE + 1 points
+
+  // Not in the infile: the parameters whose value the case file did not give
+  // as a number (left out: the recommended value; GAMMA = "steepness"), in
+  // the order they were set, for `vorlax check` to show where each came from.
+  struct Chosen {
+    std::string name;  // infile name; FBINP for the friction of every segment
+    double value = 0;
+    std::string how;   // "recommended default", or how the value was derived
+  };
+  std::vector<Chosen> chosen;
+  double froude_scale = 1;  // the factor a laboratory case was scaled up by (1: as given)
 };
 
 // The infile text. Throws CaseFileError when a comment line is longer than

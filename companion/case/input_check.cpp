@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "model/driver/storm_summary.h"
 #include "model/format/fixed_field.h"
 #include "model/state/stop.h"
 
@@ -312,6 +313,150 @@ std::string as_error(const std::string& raw) {
   return msg.substr(0, at + 2) + "error: " + msg.substr(at + 2);
 }
 
+
+// ---------------------------------------------------------------------------
+// What can be known before the run: the tests the model applies at the first
+// step of a record, which would stop it, and the warnings of the run where
+// its relations leave their range that the input alone shows.
+
+constexpr double GAMMA_USUAL_MIN = 0.3;    // breaker ratios outside these are more likely a slip
+constexpr double GAMMA_USUAL_MAX = 1.5;
+constexpr double FRICTION_USUAL_MAX = 0.1;  // rougher than any sea bed or revetment
+constexpr double DX_PER_HRMS = 0.25;        // node spacing that resolves the swash zone at the shoreline
+
+int line_of(const InputRecord& rec, const char* name) {
+  for (const InputLine& l : rec.lines)
+    if (find_field(l, name) != nullptr) return l.number;
+  return 0;
+}
+
+// The wave number (1/m) of linear theory at depth h (m) for period T (s), with
+// the model's gravity and pi.
+double wave_number(double h, double T, double g) {
+  const double y = (2.0 * 3.14159 / T) * (2.0 * 3.14159 / T) * h / g;
+  double x = y / std::sqrt(std::tanh(y));
+  for (int it = 0; it < 50; ++it) {
+    const double cth = 1.0 / std::tanh(x);
+    const double xn = x - (x - y * cth) / ((cth * cth - 1.0) * y + 1.0);
+    if (std::fabs(xn - x) <= 1e-10) return xn / h;
+    x = xn;
+  }
+  return x / h;
+}
+
+// The first record whose first step the model would stop at, with its
+// reason; "" when none would. The bottom is the start profile, so with
+// profile evolution a later record meets the profile as the storm has left it.
+std::string first_step_stop(const ModelState& s) {
+  for (int i = 1; i <= s.NTIME; ++i) {
+    const std::string rec = "record " + std::to_string(i);
+    const double depth = s.WSETBC[i] + s.SWLBC[i] - s.ZB[1];
+    if (!(depth > EPS1)) {
+      return "the model stops at the first step of " + rec + ": the seaward boundary is not under water (mean depth "
+             "at node 1, setup + SWL - bottom = " + num(depth) + " m, not above " + num(EPS1) + " m)";
+    }
+    if (s.IOVER == 1) {
+      int top = 1;
+      for (int j = 2; j <= s.JMAX; ++j)
+        if (s.ZB[j] >= s.ZB[top]) top = j;
+      if (!(s.ZB[top] > s.SWLBC[i])) {
+        return "the model stops at the first step of " + rec + ": no bottom point lies above its still water level " +
+               "(SWL = " + num(s.SWLBC[i]) + " m; highest bottom " + num(s.ZB[top]) + " m at x = " + num(s.XB[top]) +
+               " m), and overtopping " + (s.IWTRAN == 1 ? "with" : "without") +
+               " transmission needs a crest above the water";
+      }
+    }
+    // a breaker ratio computed from the waves needs the deep-water angle
+    // that the angle at node 1 refracts from
+    if (s.GAMMA < 0.0 && s.WANGBC[i] != 0.0 && s.TPBC[i] > 0.0) {
+      const double k = wave_number(depth, s.TPBC[i], s.GACC);
+      const double omega = 2.0 * 3.14159 / s.TPBC[i];
+      const double C0 = s.GACC * s.TPBC[i] / (2.0 * 3.14159);
+      const double sin0 = C0 * std::sin(s.WANGBC[i] * 3.14159 / 180.0) / (omega / k);
+      if (!(std::fabs(sin0) <= 1.0)) {
+        return "the model stops at the first step of " + rec + ": the wave angle of " + num(s.WANGBC[i]) +
+               " degrees at the seaward boundary (depth " + num(depth) + " m) has no deep-water angle it refracts "
+               "from (sine " + num(sin0) + "), so GAMMA cannot be computed from the waves: give GAMMA";
+      }
+    }
+  }
+  return "";
+}
+
+// Warnings on the parameters and on the conditions where the run will say
+// that its relations leave their range: an unusual breaker ratio or
+// friction factor; a grid too coarse for the swash zone of a profile-change
+// run; a laboratory-scale case with runup and overtopping; a face gentler
+// than the overtopping relations cover.
+void range_warnings(const ModelState& s, const InputRecord& rec, std::vector<InputWarning>& w) {
+  if (s.GAMMA >= 0.0 && (s.GAMMA < GAMMA_USUAL_MIN || s.GAMMA > GAMMA_USUAL_MAX)) {
+    int from = 0, to = 0;
+    for (const InputLine& l : rec.lines)
+      if (const InputField* f = find_field(l, "GAMMA")) from = f->col, to = f->col + f->width - 1;
+    w.push_back({line_of(rec, "GAMMA"), from, to,
+                 "GAMMA = " + num(s.GAMMA) + " is outside the usual range of breaker ratios, 0.3 to 1.5 "
+                 "(0.5 + 0.4 tanh(33 s0) gives 0.5 to 0.9)"});
+  }
+  for (const InputLine& l : rec.lines) {
+    const InputField* f = find_field(l, "FBINP");
+    if (f != nullptr && f->value > FRICTION_USUAL_MAX) {
+      w.push_back({l.number, f->col, f->col + f->width - 1,
+                   "a friction factor of " + num(f->value) + " (segment " + std::to_string(f->index) +
+                       ") is above 0.1, rougher than any sea bed or revetment"});
+    }
+  }
+  double top = 0.0;  // the largest incident Hrms of the records
+  int peak = 1;
+  for (int i = 1; i <= s.NTIME; ++i)
+    if (s.HRMSBC[i] > top) top = s.HRMSBC[i], peak = i;
+  if (s.IOVER != 1 || !(top > 0.0)) return;
+  const int dx_line = line_of(rec, "DX");
+  // the dune tests of the validation leave the zone empty at most steps with
+  // DX about Hrms and at none with DX about Hrms/2; the run, which knows,
+  // suggests a quarter of Hrms, and so does this warning
+  if (s.IPROFL == 1 && s.DX > top) {
+    w.push_back({dx_line, 1, 11,
+                 "DX = " + num(s.DX) + " m is coarser than the largest rms wave height (" + num(top) +
+                     " m, record " + std::to_string(peak) + "): the wet and dry zone may come out empty at the "
+                     "shoreline, and the swash transport with it; DX = " + num(DX_PER_HRMS * top) +
+                     " m (a quarter of it) resolves the zone (the run says at its end how often it was empty)"});
+  }
+  if (top < HRMS_LAB) {
+    w.push_back({0, 0, 0,
+                 "every record's rms wave height is below " + num(HRMS_LAB) + " m (largest " + num(top) +
+                     " m): at laboratory scale the model's depth thresholds (0.001 m for the wet zone, HWDMIN for "
+                     "the wet and dry zone) are absolute, so runup and overtopping are less reliable; run the case "
+                     "Froude-scaled to prototype size (froude_scale in a case file, Case.froude_scaled)"});
+  }
+  // the face from the still-water shoreline to nine tenths of the crest's
+  // height above the water, as the run measures it, at each record's level
+  double gentlest = 0.0;
+  int at = 0;
+  for (int i = 1; i <= s.NTIME; ++i) {
+    const double swl = s.SWLBC[i];
+    int js = 0;
+    for (int j = 2; j <= s.JMAX && js == 0; ++j)
+      if (s.ZB[j] > swl && s.ZB[j - 1] <= swl) js = j;
+    if (js == 0) continue;
+    int jcrest = js;
+    for (int j = js; j <= s.JMAX; ++j)
+      if (s.ZB[j] > s.ZB[jcrest]) jcrest = j;
+    const double xe = s.XB[js - 1] + (swl - s.ZB[js - 1]) / (s.ZB[js] - s.ZB[js - 1]) * s.DX;
+    const double top_face = swl + 0.9 * (s.ZB[jcrest] - swl);
+    int jc = js;
+    while (jc < jcrest && s.ZB[jc] < top_face) ++jc;
+    const double slope = (s.ZB[jc] - swl) / (s.XB[jc] - xe);
+    if (slope < FACE_SLOPE_MIN && (at == 0 || slope < gentlest)) gentlest = slope, at = i;
+  }
+  if (at > 0) {
+    w.push_back({0, 0, 0,
+                 "the face from the still-water shoreline to the crest has a mean slope of 1:" +
+                     num(std::round(10.0 / gentlest) / 10.0) + " at the still water level of record " +
+                     std::to_string(at) + ", gentler than 1:7: overtopping there is outside the range the "
+                     "overtopping relations were validated for (the run warns if the face is overtopped)"});
+  }
+}
+
 }  // namespace
 
 const InputTerm& input_term(const char* name) {
@@ -348,6 +493,10 @@ InputCheck check_input(std::istream& in, const std::string& name) {
   }
   layout_warnings(c.record, cut, c.warnings);
   if (c.error.empty()) value_warnings(s, c.record, console.str(), c.warnings);
+  if (c.error.empty()) {
+    range_warnings(s, c.record, c.warnings);
+    if (const std::string stop = first_step_stop(s); !stop.empty()) c.error = name + ": error: " + stop;
+  }
   std::stable_sort(c.warnings.begin(), c.warnings.end(),
                    [](const InputWarning& a, const InputWarning& b) { return a.line < b.line; });
   c.status = !c.error.empty() ? 2 : c.warnings.empty() ? 0 : 1;

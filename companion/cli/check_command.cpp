@@ -62,12 +62,22 @@ void print_heading(std::ostream& out, const std::string& h) { out << '\n' << h <
 
 std::string line_no(int n) { return "  line " + rpad(std::to_string(n), 4) + "  "; }
 
-void print_scalar(std::ostream& out, const InputLine& l, const InputField& f, bool joint) {
+// How the case file set the values it did not give as numbers, by infile name.
+using Chosen = std::vector<case_toml::InfileCase::Chosen>;
+
+const case_toml::InfileCase::Chosen* chosen_value(const Chosen& chosen, const char* name) {
+  for (const auto& c : chosen)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+void print_scalar(std::ostream& out, const InputLine& l, const InputField& f, bool joint, const Chosen& chosen) {
   const InputTerm& t = input_term(f.name);
   std::string value = num(f.value);
   std::string note;
   if (std::strcmp(f.name, "GAMMA") == 0 && f.value < 0.0) note = " (negative: computed from the waves of each record)";
   if (std::strcmp(f.name, "NSURG") == 0 && joint) note = " (read, not used with the table of records)";
+  if (const auto* c = chosen_value(chosen, f.name)) note = " (" + c->how + ")";
   out << line_no(l.number) << pad(f.name, 8) << rpad(value, 10) << "  " << pad(t.unit, 4) << "  " << t.meaning << note
       << '\n';
 }
@@ -144,7 +154,7 @@ std::string group_title(const std::string& what, std::size_t n) {
   return what;
 }
 
-void print_record(std::ostream& out, const InputRecord& rec, bool joint) {
+void print_record(std::ostream& out, const InputRecord& rec, bool joint, const Chosen& chosen) {
   std::size_t i = 0;
   const auto& L = rec.lines;
   enum class Section { none, comments, options, values, table } section = Section::none;
@@ -162,6 +172,9 @@ void print_record(std::ostream& out, const InputRecord& rec, bool joint) {
       while (j < L.size() && L[j].what == l.what && L[j].k > 0) rows.push_back(&L[j++]);
       print_heading(out, group_title(l.what, rows.size()));
       print_table(out, rows, l.what == "the bottom point" || l.what == "the hard-bottom point");
+      const auto* friction = chosen_value(chosen, "FBINP");
+      if (friction != nullptr && l.what == "the bottom point")
+        out << "  friction " << num(friction->value) << " on every segment (" << friction->how << ")\n";
       section = Section::table;
       i = j;
     } else if (l.kind == LineKind::integer && !l.fields.empty() && flag_text(l.fields[0].name) != nullptr) {
@@ -172,7 +185,7 @@ void print_record(std::ostream& out, const InputRecord& rec, bool joint) {
     } else {
       if (section != Section::values) print_heading(out, "Parameters and counts");
       section = Section::values;
-      for (const InputField& f : l.fields) print_scalar(out, l, f, joint);
+      for (const InputField& f : l.fields) print_scalar(out, l, f, joint, chosen);
       ++i;
     }
   }
@@ -220,11 +233,14 @@ int check_case(const std::string& arg, std::ostream& out, std::ostream& err) {
   std::istringstream written;
   std::istream* input = &file;
   std::string shown = path;
+  Chosen chosen;
   if (case_toml::is_case_file(path)) {
     // a TOML case is checked as the infile it writes: its lines and columns
     // are those of `vorlax infile CASE.toml`
     try {
-      written.str(case_toml::infile_text(case_toml::read_case(path, path)));
+      const case_toml::InfileCase c = case_toml::read_case(path, path);
+      written.str(case_toml::infile_text(c));
+      chosen = c.chosen;
     } catch (const case_toml::CaseFileError& e) {
       err << e.what() << '\n';
       return 2;
@@ -238,9 +254,10 @@ int check_case(const std::string& arg, std::ostream& out, std::ostream& err) {
       return 2;
     }
   }
-  return check_infile(*input, shown, out, err);
+  return check_infile(*input, shown, out, err, chosen);
 }
-int check_infile(std::istream& in, const std::string& name, std::ostream& out, std::ostream& err) {
+int check_infile(std::istream& in, const std::string& name, std::ostream& out, std::ostream& err,
+                 const std::vector<case_toml::InfileCase::Chosen>& chosen) {
   const InputCheck c = check_input(in, name);
   if (c.status == 2) {
     out << warning_lines(name, c.warnings);
@@ -249,7 +266,7 @@ int check_infile(std::istream& in, const std::string& name, std::ostream& out, s
   }
   const ModelState& s = *c.state;
   out << name << ": " << c.record.lines.size() << " lines read\n";
-  print_record(out, c.record, s.IJOINT == 1);
+  print_record(out, c.record, s.IJOINT == 1, chosen);
   print_records(out, s);
   print_grid(out, s);
   out << warnings_report(name, c.warnings);
@@ -262,8 +279,12 @@ void add_check_command(CLI::App& app) {
       "Read an input file with the model's reader and checks and show every value with its name, unit and "
       "meaning, then warnings: a number without a decimal point where decimals are implied, text the reader "
       "skips, a profile that does not start at x = 0, unusual wave angles and steepness, a still water level "
-      "below the seaward bottom, a negative GAMMA, a grid that will be slow.\n"
-      "A TOML case file is checked as the infile that vorlax infile writes of it.\n"
+      "below the seaward bottom, a negative GAMMA or one outside 0.3-1.5, a friction factor above 0.1, a grid "
+      "that will be slow; the run's warnings the input shows (laboratory scale, a face gentler than 1:7, a grid "
+      "too coarse for the swash zone); and as errors the tests that stop the model at its first step (a dry "
+      "seaward boundary, no crest above the water with overtopping, no deep-water angle for a computed GAMMA).\n"
+      "A TOML case file is checked as the infile that vorlax infile writes of it; parameters it leaves out are "
+      "shown as \"(recommended default)\".\n"
       "Exit status: 0 nothing to say, 1 warnings, 2 an error (the case cannot run).");
   auto file = std::make_shared<std::string>();
   check->add_option("FILE", *file, "input file (fixed-column infile), a TOML case file, or a case folder holding infile")->required();

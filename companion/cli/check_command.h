@@ -6,6 +6,9 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "companion/case/infile_case.h"
 
 namespace CLI {
 class App;
@@ -24,7 +27,10 @@ void add_check_command(CLI::App& app);
 // warnings, 2 after an error.
 int check_case(const std::string& path, std::ostream& out, std::ostream& err);
 
-// The same on the text of an input file, named `name` in the messages.
-int check_infile(std::istream& in, const std::string& name, std::ostream& out, std::ostream& err);
+// The same on the text of an input file, named `name` in the messages; the
+// values a case file did not give as numbers (`chosen`) are shown with how
+// they were set ("recommended default").
+int check_infile(std::istream& in, const std::string& name, std::ostream& out, std::ostream& err,
+                 const std::vector<case_toml::InfileCase::Chosen>& chosen = {});
 
 }  // namespace companion

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "companion/netcdf/output_fields.h"
+#include "companion/netcdf/run_warning_values.h"
 
 #ifndef VORLAX_VERSION
 #define VORLAX_VERSION "unknown"
@@ -512,6 +513,7 @@ void NetcdfRecorder::output_time(const ModelState& s, int /*IREC*/) {
       f.put_at(id, scalar_vars_[k], t, now ? field.value(s) : NC_FILL_DOUBLE);
   }
   storm_.put(f, t, s);
+  warnings_ = s.SUMMARY.WARN;
   ++times_;
   // an interrupted run keeps every output time that the report files hold
   f.sync();
@@ -522,6 +524,8 @@ void NetcdfRecorder::finish(const std::string& run_status) {
   const auto held = lock();
   sink_->begin_definitions();
   sink_->text(sink_->root(), GROUP_ATTRIBUTES, "run_status", rtrim(run_status));
+  const std::string warned = run_warnings_text(warnings_);
+  sink_->text(sink_->root(), GROUP_ATTRIBUTES, "run_warnings", warned.empty() ? "none" : rtrim(warned));
   if (target_ == NetcdfTarget::Arrays)
     arrays_ = static_cast<ArraySink&>(*sink_).take();
   else

@@ -56,7 +56,9 @@ class NetcdfRecorder final : public RunObserver {
   // variable enters the file at the first output time that has a value of it,
   // so no variable is fill at every time. Each output time is synced to disk.
   void output_time(const ModelState& s, int IREC) override;
-  // Writes run_status ("completed" or why the run ended) and closes the file.
+  // Writes run_status ("completed" or why the run ended) and run_warnings
+  // (the warnings the run met up to its latest output time, one line each,
+  // or "none") and closes the file.
   // Throws NetcdfError when that fails.
   void finish(const std::string& run_status = RUN_STATUS_COMPLETED);
   int times_written() const { return times_; }
@@ -107,6 +109,7 @@ class NetcdfRecorder final : public RunObserver {
   std::vector<double> row_;       // one time row, reused
   std::vector<double> first_bottom_;
   StormRecorder storm_;  // the storm summary variables
+  RunWarnings warnings_{};  // the run's warning counts at the latest output time
 };
 
 }  // namespace companion

@@ -34,7 +34,8 @@ void StormRecorder::start(const ModelState& s) {
   run_vars_.assign(values.size(), -1);
   for (std::size_t k = 0; k < values.size(); ++k) {
     const StormValue& v = values[k];
-    wanted_[k] = v.in_netcdf && (v.per_record ? s.IOVER == 1 : s.IPROFL == 1);
+    // a value since the start (profile change, the run's warning counts) enters the file with its first value
+    wanted_[k] = v.in_netcdf && (!v.per_record || s.IOVER == 1);
   }
 }
 

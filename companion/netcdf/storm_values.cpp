@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "companion/netcdf/run_warning_values.h"
 #include "model/driver/storm_summary.h"
 
 namespace companion {
@@ -174,7 +176,7 @@ std::string inputs(const ModelState& s) {
 std::string values(const ModelState& s) {
   std::string row;
   bool first = true;
-  for (const StormValue& v : VALUES) {
+  for (const StormValue& v : storm_values()) {
     if (!first) row += ',';
     first = false;
     if (const auto x = v.value(s, s.SUMMARY.RUN)) row += number(*x);
@@ -184,7 +186,16 @@ std::string values(const ModelState& s) {
 
 }  // namespace
 
-std::span<const StormValue> storm_values() { return VALUES; }
+// The storm values of the run and profile, then the counts of the run's warnings.
+std::span<const StormValue> storm_values() {
+  static const std::vector<StormValue> all = [] {
+    std::vector<StormValue> v(VALUES.begin(), VALUES.end());
+    const auto w = warning_values();
+    v.insert(v.end(), w.begin(), w.end());
+    return v;
+  }();
+  return all;
+}
 
 std::string storm_csv_header() {
   std::string h;
@@ -192,17 +203,20 @@ std::string storm_csv_header() {
     h += name;
     h += ',';
   }
-  for (std::size_t k = 0; k < VALUES.size(); ++k) {
+  const auto all = storm_values();
+  for (std::size_t k = 0; k < all.size(); ++k) {
     if (k > 0) h += ',';
-    h += VALUES[k].name;
+    h += all[k].name;
   }
   return h;
 }
 
 std::string storm_csv_values(const ModelState& s) { return inputs(s) + ',' + values(s); }
 
-std::string storm_csv_inputs(const ModelState& s) { return inputs(s) + ',' + std::string(VALUES.size() - 1, ','); }
+std::string storm_csv_inputs(const ModelState& s) {
+  return inputs(s) + ',' + std::string(storm_values().size() - 1, ',');
+}
 
-std::string storm_csv_blanks() { return std::string(INPUT_COLUMNS + VALUES.size() - 1, ','); }
+std::string storm_csv_blanks() { return std::string(INPUT_COLUMNS + storm_values().size() - 1, ','); }
 
 }  // namespace companion

@@ -240,13 +240,29 @@ void bounds(const std::vector<double>& v, double& lo, double& hi) {
   }
 }
 
-// A y range with a margin; [0, 1] when there is nothing to show.
+// Values whose spread is within this share of their size are drawn as
+// constant: a record's mean period may differ from its neighbour's in the
+// last bit only, and an axis over such a range has ticks closer than the
+// numbers can resolve, which PLplot steps through for ever.
+constexpr double NEAR_CONSTANT = 1e-9;
+
+bool near_constant(double lo, double hi) { return !(hi - lo > NEAR_CONSTANT * std::max(std::abs(lo), std::abs(hi))); }
+
+// A y range with a margin; [0, 1] when there is nothing to show; constant or
+// nearly constant values get a range of their own around them.
 void padded_range(double& lo, double& hi) {
   if (lo > hi) {
     lo = 0.0;
     hi = 1.0;
   }
-  const double pad = hi > lo ? 0.06 * (hi - lo) : std::max(0.1 * std::abs(hi), 1e-3);
+  if (near_constant(lo, hi)) {
+    const double mid = 0.5 * (lo + hi);
+    const double half = std::max(0.1 * std::abs(mid), 1e-3);
+    lo = mid - half;
+    hi = mid + half;
+    return;
+  }
+  const double pad = 0.06 * (hi - lo);
   lo -= pad;
   hi += pad;
 }
@@ -290,7 +306,7 @@ void draw_figure(const fs::path& png, const Figure& fig) {
   bounds(fig.x, xlo, xhi);
   for (const Panel& p : fig.panels)
     for (const Curve& c : p.curves) bounds(c.x, xlo, xhi);
-  if (!(xlo < xhi)) {
+  if (near_constant(xlo, xhi)) {
     if (xlo > xhi) xlo = 0.0;
     xhi = xlo + 1.0;
   }

@@ -12,6 +12,7 @@
 
 #include "companion/case/case_toml.h"
 #include "companion/netcdf/netcdf_recorder.h"
+#include "companion/netcdf/run_warning_values.h"
 #include "companion/netcdf/start_time.h"
 #include "companion/netcdf/storm_values.h"
 #include "companion/run/case_paths.h"
@@ -115,6 +116,18 @@ class InterruptCheck final : public RunObserver {
     if (interrupt_signal != 0) throw Interrupted{interrupt_signal};
   }
 };
+
+// The warnings the run met, with their counts, after the table: the time
+// steps of profile change count as well as the output times.
+std::string warning_lines(const ModelState& s) {
+  const std::string text = run_warnings_text(s.SUMMARY.WARN);
+  if (text.empty()) return "";
+  std::string t = "  run warnings (also given on standard error as the run met them):\n";
+  std::size_t from = 0;
+  for (std::size_t end = text.find('\n'); end != std::string::npos; from = end + 1, end = text.find('\n', from))
+    t += "    " + text.substr(from, end - from) + '\n';
+  return t;
+}
 
 std::string signal_name(int sig) {
   switch (sig) {
@@ -330,6 +343,7 @@ std::string storm_table(const ModelState& s) {
       t += b;
     }
   }
+  t += warning_lines(s);
   return t;
 }
 

@@ -11,9 +11,9 @@ case files (doc/case-toml.md); `run` gives the variables and attributes of
 the netCDF file of `vorlax run`; `ensemble` runs many cases in parallel
 threads and gathers their storm summary values over a `case` dimension.
 """
-from ._case import Case, InputError, InputWarning, TABLE_COLUMNS
+from ._case import Case, InputError, InputWarning, RunWarning, TABLE_COLUMNS
 from ._run import ModelStop, run
 from ._ensemble import ensemble
 from ._calibrate import Calibration, calibrate
 
-__all__ = ["Case", "InputError", "InputWarning", "ModelStop", "run", "ensemble", "TABLE_COLUMNS"]
+__all__ = ["Case", "InputError", "InputWarning", "RunWarning", "ModelStop", "run", "ensemble", "TABLE_COLUMNS"]

@@ -11,7 +11,7 @@ from typing import Callable, Mapping, Optional, Sequence, Tuple, Union
 
 import numpy as np
 
-from ._case import Case, InputError, InputWarning, _PARAMETERS
+from ._case import Case, InputError, InputWarning, RunWarning, _PARAMETERS
 from ._run import ModelStop, as_case, run
 
 # The objectives by name: each is a dimensionless measure of misfit, 0 for a
@@ -147,8 +147,10 @@ def calibrate(case_or_cases, measured, parameters: Optional[Mapping[str, Tuple[f
             raise ImportError("vorlax.calibrate needs SciPy (Debian python3-scipy)") from None
         workers = max(1, jobs or os.cpu_count() or 1)
         with ThreadPoolExecutor(max_workers=workers) as pool, warnings.catch_warnings():
-            # the reader's layout warnings would repeat once per run: Case.validate shows them
+            # the reader's layout warnings would repeat once per run: Case.validate shows them;
+            # the run's warnings too: each run's storm summary counts them
             warnings.simplefilter("ignore", InputWarning)
+            warnings.simplefilter("ignore", RunWarning)
             found = differential_evolution(misfit, bounds, popsize=popsize, maxiter=maxiter, tol=tol,
                                            seed=seed, polish=polish, updating="deferred", init="sobol",
                                            workers=lambda f, xs: list(pool.map(f, xs)))
@@ -159,6 +161,7 @@ def calibrate(case_or_cases, measured, parameters: Optional[Mapping[str, Tuple[f
     skill, total = [], 0.0
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", InputWarning)
+        warnings.simplefilter("ignore", RunWarning)
         for case, entry in zip(best_cases, entries):
             runs[0] += 1
             ds = _run_quietly(case)

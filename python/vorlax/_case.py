@@ -33,6 +33,17 @@ class InputWarning(UserWarning):
     `vorlax check` warns about; the run goes on unchanged."""
 
 
+class RunWarning(UserWarning):
+    """A condition the run met where the model's relations leave the range
+    they were validated for, or where a written value was mended: an
+    overtopping iteration that ended unconverged, an empty wet and dry zone
+    in profile change, overtopping over a gentle face or with a deep
+    shoreline, a laboratory-scale case, a negative depth or a transmission
+    coefficient above 1 of a landward water body. The results are those of
+    the run; the counts are in its storm summary (ds.run_unconverged_steps
+    ...) and in words in ds.attrs["run_warnings"]."""
+
+
 # The columns of each table of rows, in the order of the infile's fields.
 TABLE_COLUMNS = {
     "records": ("time_s", "tp_s", "hrms_m", "setup_m", "swl_m", "angle_deg"),
@@ -209,6 +220,45 @@ class Case:
         if any(k not in ("name", "source") for k in changes):
             changes.setdefault("source", "")
         return dataclasses.replace(self, **changes)
+
+    def froude_scaled(self, factor: float) -> "Case":
+        """The case at `factor` times its size by Froude's laws, as a TOML case
+        with `froude_scale = factor` gives it: lengths, levels and wave heights
+        times the factor, times and periods (and the wind speed) times its
+        square root; slopes, angles, friction factors, GAMMA and the
+        alongshore gradient keep their values. A laboratory case run at
+        prototype size escapes the model's absolute depth thresholds; its
+        results scale back by the same laws: levels, runup and wave heights
+        divided by the factor, times by its root, rates per metre (m2/s) by
+        factor**1.5 and volumes per metre (m3/m) by factor**2. A case with
+        profile evolution is refused: sand does not follow Froude's laws."""
+        factor = float(factor)
+        if not (factor > 0.0) or factor == float("inf"):
+            raise ValueError(f"froude_scaled: {factor} is not a positive factor")
+        if self.profile_evolution:
+            raise ValueError("froude_scaled: a case with profile_evolution cannot be Froude-scaled (the sand's grain "
+                             "size and fall velocity do not follow the Froude laws)")
+        length, time = factor, factor ** 0.5
+        scales = {
+            "records": {"time_s": time, "tp_s": time, "hrms_m": length, "setup_m": length, "swl_m": length},
+            "waves": {"time_s": time, "tp_s": time, "hrms_m": length},
+            "water_level": {"time_s": time, "swl_m": length},
+            "profile": {"x_m": length, "z_m": length},
+            "hard_bottom": {"x_m": length, "z_m": length},
+            "wind": {"time_s": time, "speed_m_s": time},
+            "landward_water_level": {"time_s": time, "swl_m": length},
+            "alongshore_gradient": {"time_s": time},
+        }
+        changes = {"dx_m": self.dx_m * length, "runup_wire_height_m": self.runup_wire_height_m * length,
+                   "nominal_diameter_m": self.nominal_diameter_m * length}
+        for table, columns in scales.items():
+            t = getattr(self, table)
+            if t is not None:
+                changes[table] = {c: [v * columns.get(c, 1.0) for v in t[c]] for c in t}
+        line = f"Froude-scaled by {factor:g}: lengths x{factor:g}, times x{time:.4g}"
+        if len(line) <= 70:
+            changes["comments"] = self.comments + (line,)
+        return self.replace(**changes)
 
     def validate(self) -> list:
         """Checks the case as `vorlax check` does: returns its warnings (one

@@ -313,9 +313,10 @@ def ensemble(cases: Iterable, jobs: Optional[int] = None, progress: bool = True,
             continue
         by_name = dict(zip((v[0] for v in _engine.storm_values()), o["summary"]))
         for name, _, _, _, per_record in values:
-            # the netCDF file holds rate values with overtopping and profile
-            # values with profile evolution only
-            wanted = case.overtopping if per_record else case.profile_evolution
+            # the netCDF file holds rate values with overtopping only; the
+            # values since the start (profile change, warning counts) are
+            # None where the run's options do not define them
+            wanted = case.overtopping if per_record else True
             v = by_name[name]
             if wanted and v is not None:
                 data[name][k] = v

@@ -7,7 +7,7 @@ import warnings
 from typing import Optional
 
 from . import _engine
-from ._case import Case, InputError, InputWarning
+from ._case import Case, InputError, InputWarning, RunWarning
 
 EXIT_INPUT_ERROR = 2
 
@@ -59,7 +59,9 @@ def run(case, *, workdir: Optional[os.PathLike] = None):
     Raises InputError (file, line, columns of the infile) when a line or
     field cannot be read or a value is out of range, and ModelStop with the
     model's message when a check of the model ends the run. The reader's
-    warnings about the layout become InputWarning warnings. Ctrl-C
+    warnings about the layout become InputWarning warnings, the run's
+    warnings where the model's relations leave their range RunWarning
+    warnings (the storm summary counts them). Ctrl-C
     (KeyboardInterrupt) ends a run of the main thread after the time step
     under way."""
     case = as_case(case)
@@ -72,7 +74,8 @@ def run(case, *, workdir: Optional[os.PathLike] = None):
     if workdir is not None:
         write_texts(workdir, outcome)
     for line in outcome["warnings"].splitlines():
-        warnings.warn(line, InputWarning, stacklevel=2)
+        # the run's own warnings open with "Warning: "; the reader's name the file and line
+        warnings.warn(line, RunWarning if line.startswith("Warning: ") else InputWarning, stacklevel=2)
     status = outcome["status"]
     if status == EXIT_INPUT_ERROR:
         raise InputError(outcome["message"])

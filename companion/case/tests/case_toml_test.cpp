@@ -104,6 +104,24 @@ INSTANTIATE_TEST_SUITE_P(
             "cases/c.toml:2: a comment line is 71 characters long; the model keeps 70"},
         BadCase{"comments_not_strings", text_of({"comments = [1]\n", PARAMETERS, RECORDS, PROFILE}),
                 "cases/c.toml:1: comments: expected strings, found an integer"},
+        BadCase{"gamma_neither_number_nor_steepness",
+                text_of({"[parameters]\ndx_m = 1.0\ngamma = \"steep\"\n", RECORDS, PROFILE}),
+                "cases/c.toml:3: [parameters] gamma: expected a number or \"steepness\", found \"steep\""},
+        BadCase{"gamma_from_waves_without_waves",
+                text_of({"[parameters]\ndx_m = 1.0\n", PROFILE,
+                         "[records]\ntime_s = [3600]\ntp_s = 8.0\nhrms_m = 0.0\nsetup_m = 0.0\nswl_m = 0.0\n"
+                         "angle_deg = 0.0\n"}),
+                "cases/c.toml: [parameters] gamma from the wave steepness needs a positive wave height and period in "
+                "the first record (Hrms 0 m, Tp 8 s)"},
+        BadCase{"overtopping_table_without_overtopping",
+                text_of({PARAMETERS, RECORDS, PROFILE, "[overtopping]\nrunup_wire_height_m = 0.01\n"}),
+                "cases/c.toml:15: [overtopping] is given, but overtopping is off: ..."},
+        BadCase{"froude_scale_not_positive", text_of({"froude_scale = -25\n", PARAMETERS, RECORDS, PROFILE}),
+                "cases/c.toml:1: froude_scale: -25 is not a positive factor"},
+        BadCase{"froude_scale_with_profile_evolution",
+                text_of({"froude_scale = 25\n[options]\nprofile_evolution = true\n", PARAMETERS, RECORDS, PROFILE,
+                         "[sediment]\nd50_mm = 0.3\nfall_velocity_m_s = 0.04\nspecific_gravity = 2.65\n"}),
+                "cases/c.toml:1: froude_scale: a case with profile_evolution cannot be Froude-scaled ..."},
         BadCase{"start_not_a_time", text_of({"start = 2013\n", PARAMETERS, RECORDS, PROFILE}),
                 "cases/c.toml:1: start: expected a date-time such as 2013-12-05T18:00Z, found an integer"}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -208,9 +226,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"x_not_increasing",
                 text_of({PARAMETERS, RECORDS, "[profile]\nx_m = [0, 200, 150]\nz_m = [-4, 0, 2]\nfriction = 0.002\n"}),
                 "cases/c.toml:12: [profile] x_m[3]: 150 is not landward (larger) than 200 of the row before"},
-        BadCase{"no_friction", text_of({PARAMETERS, RECORDS, "[profile]\nx_m = [0, 100]\nz_m = [-4, 0]\n"}),
-                "cases/c.toml: [profile] has no friction: give a column friction (the factor of the segment that ends "
-                "at each row) or friction = one factor for every segment"},
         BadCase{"friction_as_array",
                 text_of({PARAMETERS, RECORDS, "[profile]\nx_m = [0, 100]\nz_m = [-4, 0]\nfriction = [0.0, 0.002]\n"}),
                 "cases/c.toml:14: [profile] friction: give one number for every segment, or a column friction in the "
@@ -356,6 +371,94 @@ TEST(CaseFile, InfileTextOfAShiftedHm0Case) {
                                            "       2\n"
                                            "     0.0000    -4.0000\n"
                                            "   100.0000     1.0000     0.0020\n");
+}
+
+// ---------------------------------------------------------------------------
+// Parameters left out take the recommended values of their application:
+// the dune-erosion set with profile evolution, the overtopping and runup set
+// on a fixed bottom; GAMMA and the runup wire follow the first record.
+
+constexpr const char* DX_ONLY = "[parameters]\ndx_m = 0.5\n";
+
+TEST(RecommendedDefaults, DuneErosionSetWithProfileEvolution) {
+  const InfileCase c = parse_case(
+      text_of({"[options]\nprofile_evolution = true\novertopping = true\n", DX_ONLY,
+               "[records]\ntime_s = [3600]\ntp_s = 5.0\nhrms_m = 0.99\nsetup_m = 0.0\nswl_m = 0.0\nangle_deg = 0.0\n",
+               "[profile]\nx_m = [0, 100, 150]\nz_m = [-4, 0, 2]\n",
+               "[sediment]\nd50_mm = 0.2\nfall_velocity_m_s = 0.025\nspecific_gravity = 2.65\n"}),
+      "c.toml", ".");
+  EXPECT_EQ((std::vector<double>{c.eB, c.EFB, c.SLP, c.SLPOT, c.TANPHI, c.BLP}),
+            (std::vector<double>{0.01, 0.01, 0.45, 0.1, 0.63, 0.002}));
+  EXPECT_EQ(c.bottom[1].friction, 0.015);
+  EXPECT_EQ(c.bottom[2].friction, 0.015);
+  EXPECT_EQ(c.GAMMA, 0.7737);  // 0.5 + 0.4 tanh(33 s0), s0 = 0.99 m over 39.03 m
+  EXPECT_EQ(c.RWH, 0.0396);    // 0.04 Hrms
+  std::vector<std::string> names;
+  for (const auto& v : c.chosen) names.push_back(v.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"eB", "EFB", "SLP", "SLPOT", "TANPHI", "BLP", "FBINP", "GAMMA", "RWH"}));
+  EXPECT_EQ(c.chosen[7].how, "recommended default, from the wave steepness of record 1");
+  // the infile and the report say which values were chosen, within 70 columns
+  EXPECT_EQ(c.comments, (std::vector<std::string>{
+                            "Recommended values: eB = 0.01, EFB = 0.01, SLP = 0.45, SLPOT = 0.1,",
+                            "  TANPHI = 0.63, BLP = 0.002, friction = 0.015,",
+                            "  GAMMA = 0.7737 (steepness), RWH = 0.0396"}));
+}
+
+TEST(RecommendedDefaults, OvertoppingSetOnAFixedBottomAndValuesGivenWin) {
+  const InfileCase fixed = parse_case(text_of({"[options]\novertopping = true\n", DX_ONLY, RECORDS,
+                                               "[profile]\nx_m = [0, 100, 150]\nz_m = [-4, 0, 2]\n"}),
+                                      "c.toml", ".");
+  EXPECT_EQ(fixed.bottom[1].friction, 0.002);
+  EXPECT_EQ(fixed.GAMMA, 0.6275);  // Hrms 1.0 m, Tp 8 s of record 1 (record 2 has 1.2 m)
+  EXPECT_EQ(fixed.RWH, 0.04);
+
+  // a number given is used as given; gamma = "steepness" asks for the rule
+  const InfileCase given = parse_case(text_of({"[options]\novertopping = true\n",
+                                               "[parameters]\ndx_m = 0.5\ngamma = \"steepness\"\n", RECORDS, PROFILE,
+                                               "[overtopping]\nrunup_wire_height_m = 0.01\n"}),
+                                      "c.toml", ".");
+  EXPECT_EQ(given.GAMMA, 0.6275);
+  EXPECT_EQ(given.RWH, 0.01);
+  ASSERT_EQ(given.chosen.size(), 1u);
+  EXPECT_EQ(given.chosen[0].how, "from the wave steepness of record 1");
+  EXPECT_EQ(given.comments, (std::vector<std::string>{"Recommended values: GAMMA = 0.6275 (steepness)"}));
+
+  const InfileCase all = parse_case(text_of({PARAMETERS, RECORDS, PROFILE}), "c.toml", ".");
+  EXPECT_TRUE(all.chosen.empty());
+  EXPECT_TRUE(all.comments.empty());
+}
+
+// Of point series the first record's waves are the mean of the interpolated
+// series at its two ends, as the model forms them: here record 1 ends at
+// 3600 s (the wave series has more intervals), where Hrms is 2 m.
+TEST(RecommendedDefaults, FirstRecordOfPointSeries) {
+  const InfileCase c = parse_case(
+      text_of({"[options]\novertopping = true\n", DX_ONLY, PROFILE,
+               "[waves]\ntime_s = [0, 3600, 7200]\ntp_s = 8.0\nhrms_m = [1.0, 2.0, 2.0]\nangle_deg = 0.0\n",
+               "[water_level]\ntime_s = [0, 7200]\nswl_m = 0.0\n"}),
+      "c.toml", ".");
+  EXPECT_EQ(c.RWH, 0.06);
+}
+
+// A laboratory case at prototype size: lengths times the factor, times and
+// periods times its root; GAMMA and the wire follow the scaled waves.
+TEST(FroudeScale, LengthsAndTimesOfTheCase) {
+  const InfileCase c = parse_case(
+      text_of({"froude_scale = 25\n[options]\novertopping = true\n", "[parameters]\ndx_m = 0.02\n",
+               "[records]\ntime_s = [720]\ntp_s = 1.6\nhrms_m = 0.04\nsetup_m = 0.0\nswl_m = 0.1\nangle_deg = 0.0\n",
+               "[profile]\nx_m = [0, 4, 6]\nz_m = [-0.16, 0, 0.2]\n"}),
+      "c.toml", ".");
+  EXPECT_DOUBLE_EQ(c.DX, 0.5);
+  EXPECT_DOUBLE_EQ(c.records[0].t, 3600.0);
+  EXPECT_DOUBLE_EQ(c.records[0].tp, 8.0);
+  EXPECT_DOUBLE_EQ(c.records[0].hrms, 1.0);
+  EXPECT_DOUBLE_EQ(c.records[0].swl, 2.5);
+  EXPECT_DOUBLE_EQ(c.bottom[2].x, 150.0);
+  EXPECT_DOUBLE_EQ(c.bottom[2].z, 5.0);
+  EXPECT_EQ(c.GAMMA, 0.6275);  // the steepness does not change
+  EXPECT_EQ(c.RWH, 0.04);
+  EXPECT_EQ(c.froude_scale, 25.0);
+  EXPECT_EQ(c.comments.front(), "Froude-scaled by 25: lengths x25, times x5");
 }
 
 TEST(InfileText, CommentLinesLongerThanTheModelKeepsAreRefused) {

@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
     PlaneBeach, InputCheckSlip,
     ::testing::Values(
         Slip{"clean", [](auto&) {}, 0, {}, "", ""},
-        Slip{"implied_decimals", [](auto& l) { l[11] = "          7"; }, 1, {12}, "has no decimal point", ""},
+        // GAMMA read as 0.0007 is also outside the usual breaker ratios
+        Slip{"implied_decimals", [](auto& l) { l[11] = "          7"; }, 1, {12, 12}, "has no decimal point", ""},
         Slip{"text_past_the_field", [](auto& l) { l[11] += "   0.8"; }, 1, {12}, "is not read", ""},
         // a value warning (found after every layout warning) on an earlier line
         Slip{"warnings_in_line_order",
@@ -86,6 +87,67 @@ INSTANTIATE_TEST_SUITE_P(
         Slip{"model_check_stops",
              [](auto& l) { l[15] = "     3600.0     8.0000     1.0000     0.0000     0.0000    85.0000"; }, 2, {}, "",
              "error: a wave angle of 85 degrees is outside the range"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The plane beach with overtopping on: the IWTRAN and IPND lines and RWH
+// added (lines from 7 on move down by two, from 13 on by three); with
+// transmission, IWTRAN = 1 without IPND and ILSWL = 0 at the end.
+void with_overtopping(std::vector<std::string>& l, bool transmission = false) {
+  l[5] = "       1";
+  if (transmission) {
+    l.insert(l.begin() + 6, "       1");
+    l.insert(l.begin() + 13, "     0.0100");
+    l.push_back("       0");
+  } else {
+    l.insert(l.begin() + 6, {"       0", "       0"});
+    l.insert(l.begin() + 14, "     0.0100");
+  }
+}
+
+// The tests the model applies at the first step of a record, which stop it,
+// and the warnings on values a run would warn about or that are likely
+// slips.
+INSTANTIATE_TEST_SUITE_P(
+    BeforeTheRun, InputCheckSlip,
+    ::testing::Values(
+        Slip{"gamma_typed_ten_times", [](auto& l) { l[11] = "     7.0000"; }, 1, {12},
+             "GAMMA = 7 is outside the usual range of breaker ratios, 0.3 to 1.5", ""},
+        Slip{"friction_above_0_1", [](auto& l) { l[20] = "   150.0000     2.0000     0.2000"; }, 1, {21},
+             "a friction factor of 0.2 (segment 2) is above 0.1", ""},
+        Slip{"dry_seaward_boundary",
+             [](auto& l) { l[15] = "     3600.0     8.0000     1.0000     0.0000    -4.5000     0.0000"; }, 2, {16},
+             "the seaward boundary is dry",
+             "error: the model stops at the first step of record 1: the seaward boundary is not under water"},
+        Slip{"crest_under_water_with_overtopping",
+             [](auto& l) {
+               l[16] = "     7200.0     8.0000     1.2000     0.0000     2.5000     0.0000";
+               with_overtopping(l);
+             },
+             2, {0}, "the face from the still-water shoreline to the crest has a mean slope of 1:25 at the still water "
+             "level of record 1, gentler than 1:7",
+             "error: the model stops at the first step of record 2: no bottom point lies above its still water level "
+             "(SWL = 2.5 m; highest bottom 2 m at x = 150 m), and overtopping without transmission needs a crest"},
+        Slip{"crest_under_water_with_transmission",
+             [](auto& l) {
+               l[16] = "     7200.0     8.0000     1.2000     0.0000     2.5000     0.0000";
+               with_overtopping(l, true);
+             },
+             2, {0}, "", "and overtopping with transmission needs a crest above the water"},
+        Slip{"laboratory_scale_with_overtopping",
+             [](auto& l) {
+               l[15] = "     3600.0     8.0000     0.1000     0.0000     0.0000     0.0000";
+               l[16] = "     7200.0     8.0000     0.1200     0.0000     0.3000     0.0000";
+               with_overtopping(l);
+             },
+             1, {0, 0}, "every record's rms wave height is below 0.2 m (largest 0.12 m)", ""},
+        Slip{"no_deep_water_angle_for_computed_gamma",
+             [](auto& l) {
+               l[11] = "    -1.0000";
+               l[15] = "     3600.0     8.0000     1.0000     0.0000     0.0000    70.0000";
+             },
+             2, {12, 16}, "GAMMA is negative",
+             "error: the model stops at the first step of record 1: the wave angle of 70 degrees at the seaward "
+             "boundary (depth 4 m) has no deep-water angle"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(InputCheckReport, NamesFileLineAndColumnsOrSaysNoWarnings) {

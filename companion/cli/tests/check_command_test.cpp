@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +48,13 @@ std::vector<fs::path> stored_cases() {
   return v;
 }
 
+// The stored cases whose overtopped face is gentler than 1:7, outside the
+// range the overtopping relations were validated for: their runs warn so,
+// and the check gives that warning and no other.
+const std::set<std::string> GENTLE_FACE = {
+    "crest_limit_level_dune", "crest_limit_rising_bottom", "dune_erosion", "dune_overtop", "lagoon_transmission",
+    "pond_brim_full",         "pond_infiltration",         "ponded_runnel", "storm_profile"};
+
 TEST(CheckStoredCases, EveryRunnableCaseReadsCleanAndStoppingOnesFail) {
   const auto cases = stored_cases();
   ASSERT_GE(cases.size(), 3u);
@@ -57,8 +65,18 @@ TEST(CheckStoredCases, EveryRunnableCaseReadsCleanAndStoppingOnesFail) {
       EXPECT_NE(c.err.find(f.string() + ": after line "), std::string::npos) << c.err;
       continue;
     }
-    EXPECT_EQ(c.status, 0) << f << "\n" << c.out << c.err;
     EXPECT_EQ(c.err, "") << f;
+    if (GENTLE_FACE.count(f.parent_path().filename().string()) != 0) {
+      EXPECT_EQ(c.status, 1) << f;
+      const std::vector<std::string> warned = lines_of(c.out.substr(c.out.find("\nWarnings:\n") + 11));
+      ASSERT_EQ(warned.size(), 1u) << f << "\n" << c.out;
+      EXPECT_NE(warned[0].find(f.string() + ": warning: the face from the still-water shoreline to the crest has a "
+                                            "mean slope of 1:"),
+                std::string::npos)
+          << warned[0];
+      continue;
+    }
+    EXPECT_EQ(c.status, 0) << f << "\n" << c.out << c.err;
     EXPECT_EQ(c.out.find("warning:"), std::string::npos) << f << "\n" << c.out;
     EXPECT_NE(c.out.find("No warnings."), std::string::npos) << f;
   }
@@ -83,6 +101,34 @@ TEST(CheckStoredCases, CaseFilesAreCheckedAsTheirInfiles) {
   const Checked bad = check(dir.path() / "bad.toml");
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("bad.toml:2: [parameters] unknown key dx"), std::string::npos) << bad.err;
+}
+
+// A case file's parameters left out are shown at their recommended values,
+// marked so; with profile change a grid coarser than the waves' height is
+// warned about, with the spacing that resolves the swash zone.
+TEST(CheckStoredCases, RecommendedDefaultsAreShownAndACoarseGridWarned) {
+  const TempDir dir;
+  spit(dir.path() / "dune.toml",
+       "[options]\nprofile_evolution = true\novertopping = true\n[parameters]\ndx_m = 2.0\n"
+       "[records]\ntime_s = [3600]\ntp_s = 5.0\nhrms_m = 0.99\nsetup_m = 0.0\nswl_m = 0.0\nangle_deg = 0.0\n"
+       "[profile]\nx_m = [0, 100, 104, 160]\nz_m = [-4, 0, 3, 3]\n"
+       "[sediment]\nd50_mm = 0.2\nfall_velocity_m_s = 0.025\nspecific_gravity = 2.65\n");
+  const Checked c = check(dir.path() / "dune.toml");
+  EXPECT_EQ(c.status, 1) << c.out << c.err;
+  for (const char* want : {
+           "GAMMA       0.7737        breaker ratio parameter (recommended default, from the wave steepness of "
+           "record 1)",
+           "eB            0.01        suspension efficiency due to wave breaking (recommended default)",
+           "SLPOT          0.1        suspended load parameter of the wet and dry zone (recommended default)",
+           "RWH         0.0396  m     runup wire height (recommended default)",
+           "  friction 0.015 on every segment (recommended default)\n",
+           "D50            0.2  mm    median grain diameter\n",
+           "warning: DX = 2 m is coarser than the largest rms wave height (0.99 m, record 1): the wet and dry zone "
+           "may come out empty at the shoreline, and the swash transport with it; DX = 0.2475 m"}) {
+    EXPECT_NE(c.out.find(want), std::string::npos) << want << "\n" << c.out;
+  }
+  // a face of 1:1.3 is within the range: no warning about it
+  EXPECT_EQ(c.out.find("gentler than 1:7"), std::string::npos) << c.out;
 }
 
 // The table names every value with its unit and meaning.

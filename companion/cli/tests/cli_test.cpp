@@ -5,6 +5,7 @@
 #include <netcdf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -16,6 +17,7 @@ using companion_test::quoted;
 using companion_test::Result;
 using companion_test::run_in;
 using companion_test::slurp;
+using companion_test::spit;
 
 namespace {
 
@@ -194,6 +196,28 @@ TEST(PlotCommand, WarnsAboutTimesWithNonFiniteValues) {
                        "output time 2 of 2 (t = 7200.0 s): non-finite values in eta, hrms, xr\n");
   EXPECT_TRUE(fs::exists(dir.path() / "figures/plane_beach_profile_001.png"));
   EXPECT_TRUE(fs::exists(dir.path() / "figures/plane_beach_profile_002.png"));
+}
+
+// A run whose period is the same in every record, and the same with the
+// record means a rounding apart (the last bit): each axis gets a range of
+// its own and the figures are written (the time-series figure used to spin
+// for ever on such a range). `timeout` ends a plot that hangs.
+TEST(PlotCommand, ConstantAndNearlyConstantValuesGetARangeOfTheirOwn) {
+  companion_test::TempDir dir;
+  spit(dir.path() / "tp.toml",
+       "[parameters]\ndx_m = 1.0\ngamma = 0.7\n[records]\ntime_s = [3600, 7200, 10800]\ntp_s = 11.8197\n"
+       "hrms_m = [1.0, 1.2, 1.1]\nsetup_m = 0.0\nswl_m = [0.0, 0.3, 0.2]\nangle_deg = 0.0\n"
+       "[profile]\nx_m = [0, 100, 150]\nz_m = [-4, 0, 2]\nfriction = 0.002\n");
+  ASSERT_EQ(run_in(dir.path(), quoted(VORLAX_EXE) + " run tp.toml --no-table").status, 0);
+  const fs::path nc = dir.path() / "tp.nc";
+  const std::string plot = "timeout 60 " + quoted(VORLAX_EXE) + " plot " + quoted(nc) + " -o ";
+  const Result constant = run_in(dir.path(), plot + "constant");
+  ASSERT_EQ(constant.status, 0) << constant.err;
+  EXPECT_GT(fs::file_size(dir.path() / "constant/tp_timeseries.png"), 5000u);
+  put_value(nc, "record_tp", 1, -1, std::nextafter(11.8197, 20.0));
+  const Result near = run_in(dir.path(), plot + "near");
+  ASSERT_EQ(near.status, 0) << "status 124: the plot did not end\n" << near.err;
+  EXPECT_GT(fs::file_size(dir.path() / "near/tp_timeseries.png"), 5000u);
 }
 
 // A file with the layout but no output time: said, exit status 2, nothing written.

@@ -1,0 +1,115 @@
+#include "companion/netcdf/run_warning_values.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace companion {
+
+namespace {
+
+using Value = std::optional<double>;
+
+// Every kind of warning needs the wet and dry zone: with it each count is a
+// number (0 where the options cannot meet the condition), without it none.
+Value over(const ModelState& s, double v) { return s.IOVER == 1 ? Value(v) : std::nullopt; }
+
+// clang-format off
+const std::array<StormValue, 11> WARNINGS = {{
+    {"unconverged_output_times", "1", "output times, overtopping unconverged",
+     "output times whose overtopping iteration ended at its last pass unconverged", false, true,
+     [](const ModelState& s, const StormStats&) { return over(s, s.SUMMARY.WARN.NOTUNCOUT); }},
+    {"unconverged_steps", "1", "time steps, overtopping unconverged",
+     "time steps whose overtopping iteration ended at its last pass unconverged (every time step of profile "
+     "change, output time or not)", false, true,
+     [](const ModelState& s, const StormStats&) { return over(s, s.SUMMARY.WARN.NOTUNC); }},
+    {"profile_change_steps", "1", "time steps of profile change",
+     "time steps of profile change with the wet and dry zone computed", false, true,
+     [](const ModelState& s, const StormStats&) { return over(s, s.SUMMARY.WARN.NPCSTEP); }},
+    {"empty_swash_steps", "1", "time steps with an empty swash zone",
+     "time steps of profile change whose wet and dry zone was empty (the wet zone ended seaward of the still-water "
+     "shoreline): no swash transport", false, true,
+     [](const ModelState& s, const StormStats&) { return over(s, s.SUMMARY.WARN.NSWEMPTY); }},
+    {"empty_swash_dx_suggested", "m", "node spacing resolving the swash zone",
+     "node spacing DX that resolves the wet and dry zone at the shoreline: a quarter of the smallest incident rms "
+     "wave height of the time steps of profile change whose zone was empty, the run's own DX when none was",
+     false, true,
+     [](const ModelState& s, const StormStats&) {
+       const RunWarnings& w = s.SUMMARY.WARN;
+       if (s.IOVER != 1 || s.IPROFL != 1) return Value();
+       return Value(w.NSWEMPTY > 0 ? w.DXSWE : s.DX); }},
+    {"outside_range_steps", "1", "time steps, overtopping out of range",
+     "time steps with overtopping outside the range the overtopping relations were validated for (a face gentler "
+     "than 1:7, or H1 above 0.4 Hm0 at the toe): treat the rate as an upper bound", false, true,
+     [](const ModelState& s, const StormStats&) { return over(s, s.SUMMARY.WARN.NOTRANGE); }},
+    {"gentle_face_steps", "1", "time steps, face gentler than 1:7",
+     "time steps with overtopping over a face gentler than 1:7", false, true,
+     [](const ModelState& s, const StormStats&) { return over(s, s.SUMMARY.WARN.NOTFACE); }},
+    {"deep_shoreline_steps", "1", "time steps, H1 above 0.4 Hm0 at toe",
+     "time steps with overtopping where the mean depth H1 at the shoreline exceeds 0.4 times Hm0 at the toe",
+     false, true,
+     [](const ModelState& s, const StormStats&) { return over(s, s.SUMMARY.WARN.NOTH1); }},
+    {"laboratory_scale", "1", "laboratory scale (1 yes, 0 no)",
+     "1: every record's incident rms wave height is below 0.2 m, so the model's absolute depth thresholds make "
+     "its runup and overtopping less reliable; run the case Froude-scaled to prototype size", false, true,
+     [](const ModelState& s, const StormStats&) { return over(s, s.SUMMARY.WARN.ILAB); }},
+    {"negative_depth_values", "1", "negative mean depths written as 0",
+     "node values of a negative mean depth of the landward water body, written as 0", false, true,
+     [](const ModelState& s, const StormStats&) { return over(s, s.SUMMARY.WARN.NHNEG); }},
+    {"transmission_above_one_times", "1", "output times, transmission above 1",
+     "output times whose wave transmission coefficient exceeded 1 (reported as computed)", false, true,
+     [](const ModelState& s, const StormStats&) { return over(s, s.SUMMARY.WARN.NKTHIGH); }},
+}};
+// clang-format on
+
+std::string num(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.3g", v);
+  return b;
+}
+
+std::string times(int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
+
+std::string at(int IREC, double t) {
+  char b[64];
+  std::snprintf(b, sizeof b, "record %d, time %.1f s", IREC, t);
+  return b;
+}
+
+}  // namespace
+
+std::span<const StormValue> warning_values() { return WARNINGS; }
+
+std::string run_warnings_text(const RunWarnings& w) {
+  std::string t;
+  if (w.NOTUNC > 0) {
+    t += "overtopping iteration unconverged at its last pass: " + times(w.NOTUNC, "time step") + " (" +
+         times(w.NOTUNCOUT, "output time") + "); the latest at " + at(w.IRECUNC, w.TIMEUNC) + ", QO = " +
+         num(w.QOUNC) + " m2/s, " + num(std::abs(w.DQOUNC)) + " m2/s from the pass before\n";
+  }
+  if (w.ISWEMPTY == 1) {
+    t += "wet and dry zone empty at " + std::to_string(w.NSWEMPTY) + " of " + times(w.NPCSTEP, "time step") +
+         " of profile change (the first at " + at(w.IRECSWE, w.TIMESWE) + "): no swash transport there; DX of at "
+         "most " + num(w.DXSWE) + " m resolves the zone\n";
+  }
+  if (w.NOTFACE > 0) {
+    t += "overtopping over a face gentler than 1:7 at " + times(w.NOTFACE, "time step") + " (the gentlest 1:" +
+         num(1.0 / w.FACEMIN) + "): outside the validated range, treat the rate as an upper bound\n";
+  }
+  if (w.NOTH1 > 0) {
+    t += "overtopping with H1 above 0.4 Hm0 at the toe at " + times(w.NOTH1, "time step") + " (at most " +
+         num(w.H1HM0MAX) + " Hm0): outside the validated range, treat the rate as an upper bound\n";
+  }
+  if (w.ILAB == 1) {
+    t += "laboratory scale: every record's Hrms below 0.2 m (largest " + num(w.HRMSLAB) +
+         " m); run the case Froude-scaled to prototype size\n";
+  }
+  if (w.NHNEG > 0) t += "negative mean depth of the landward water body written as 0: " + times(w.NHNEG, "node value") + "\n";
+  if (w.NKTHIGH > 0) {
+    t += "wave transmission coefficient above 1 at " + times(w.NKTHIGH, "output time") + " (largest " +
+         num(w.KTMAX) + "), reported as computed\n";
+  }
+  return t;
+}
+
+}  // namespace companion
