@@ -77,6 +77,8 @@ def run_all(cases, jobs):
             return str(e)
     with ThreadPoolExecutor(max_workers=jobs) as pool, warnings.catch_warnings():
         warnings.simplefilter("ignore", vorlax.InputWarning)
+        # the run warnings are counted in the ensemble's values and reported
+        warnings.simplefilter("ignore", vorlax.RunWarning)
         return list(pool.map(one, cases))
 
 
@@ -84,6 +86,8 @@ def ensemble(cases, jobs):
     import vorlax
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", vorlax.InputWarning)
+        # the run warnings are counted in the ensemble's values and reported
+        warnings.simplefilter("ignore", vorlax.RunWarning)
         return vorlax.ensemble(cases, jobs=jobs, progress=False)
 
 
