@@ -20,6 +20,7 @@ namespace case_toml {
 namespace {
 
 constexpr std::size_t COMMENT_WIDTH = 70;
+constexpr int MAX_RETREAT_LEVELS = 8;  // the further levels the engine's storm summary keeps (MAXLEV)
 
 // Shortest text that reads back as v, for messages and comment lines.
 std::string num(double v) {
@@ -312,6 +313,41 @@ std::vector<LevelPoint> level_series(const Source& src, const toml::table& t, co
   return out;
 }
 
+// The numbers of an array key, each finite.
+std::vector<double> numbers(const Source& src, const toml::node& n, const std::string& what) {
+  const toml::array* a = n.as_array();
+  if (a == nullptr) src.fail(n, what + ": expected an array of numbers, found " + type_name(n));
+  std::vector<double> out;
+  for (const toml::node& e : *a) {
+    const auto v = as_number(src, e, what);
+    if (!v) src.fail(e, what + ": expected numbers, found " + type_name(e));
+    out.push_back(*v);
+  }
+  return out;
+}
+
+// [summary]: the levels and the control box of the storm summary's profile
+// measures; the box in the chainage of [profile] (its x before the shift).
+void summary_request(const Source& src, const toml::table& top, InfileCase& c) {
+  const toml::table* sum = table(src, top, "summary");
+  if (sum == nullptr) return;
+  only_keys(src, *sum, "summary", {"erosion_level_m", "retreat_levels_m", "control_box_m"});
+  if (sum->contains("erosion_level_m")) c.erosion_level = number(src, *sum, "summary", "erosion_level_m");
+  if (const toml::node* n = sum->get("retreat_levels_m")) {
+    c.retreat_levels = numbers(src, *n, "[summary] retreat_levels_m");
+    if (c.retreat_levels.size() > static_cast<std::size_t>(MAX_RETREAT_LEVELS))
+      src.fail(*n, "[summary] retreat_levels_m: " + std::to_string(c.retreat_levels.size()) +
+                       " levels; the summary measures the retreat at " + std::to_string(MAX_RETREAT_LEVELS) +
+                       " at most");
+  }
+  if (const toml::node* n = sum->get("control_box_m")) {
+    const std::vector<double> x = numbers(src, *n, "[summary] control_box_m");
+    if (x.size() != 2 || !(x[0] < x[1]))
+      src.fail(*n, "[summary] control_box_m: expected [x1, x2], the seaward and the landward limit, x1 < x2");
+    c.control_box = std::make_pair(x[0], x[1]);
+  }
+}
+
 }  // namespace
 
 bool is_case_file(const fs::path& p) { return p.extension() == ".toml"; }
@@ -328,7 +364,7 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
   }
   only_keys(src, top, "",
             {"comments", "start", "options", "parameters", "sediment", "overtopping", "stone", "records", "waves", "water_level",
-             "profile", "hard_bottom", "wind", "landward_water_level", "alongshore_gradient"});
+             "profile", "hard_bottom", "wind", "landward_water_level", "alongshore_gradient", "summary"});
 
   InfileCase c;
   if (const toml::node* n = top.get("comments")) {
@@ -554,6 +590,7 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
     c.gradient = level_series(src, *ag, "alongshore_gradient", "gradient", "alongshore water level gradient");
   }
 
+  summary_request(src, top, c);
   for (const std::string& line : added) c.comments.push_back(line);
   return c;
 }

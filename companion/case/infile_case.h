@@ -7,7 +7,9 @@
 // columns 1-8, comment lines padded to 70 characters.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace case_toml {
@@ -51,6 +53,10 @@ struct InfileCase {
   int ILSWL = 0;                        // IWTRAN = 1: 1 when a landward series follows
   std::vector<LevelPoint> landward;     // ILSWL = 1: NSWLSL + 1 points
   std::vector<LevelPoint> gradient;     // IDEDY = 1: NTIDE + 1 points
+  // What the storm summary measures the profile change at ([summary]; not in the infile):
+  std::optional<double> erosion_level;                     // reference level (m); none: the peak SWL
+  std::vector<double> retreat_levels;                      // further levels of the retreat (m)
+  std::optional<std::pair<double, double>> control_box;    // [x1, x2] in the profile's chainage (m)
 };
 
 // The infile text. Throws CaseFileError when a comment line is longer than
