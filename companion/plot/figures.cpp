@@ -43,7 +43,8 @@ enum Colour : PLINT {
   WATER,
   STONE,
   FAINT_SAND,
-  DARK_BLUE
+  DARK_BLUE,
+  ERODED
 };
 constexpr PLINT FIRST_RAMP = 16;
 constexpr PLINT RAMP_SIZE = 64;
@@ -122,8 +123,9 @@ void set_colours() {
   const PLINT fixed[][3] = {{255, 255, 255}, {0, 0, 0},       {139, 90, 43},   {110, 110, 110},
                             {31, 119, 180},  {120, 180, 230}, {214, 39, 40},   {44, 160, 44},
                             {255, 127, 14},  {148, 103, 189}, {225, 225, 225}, {230, 205, 150},
-                            {190, 220, 245}, {165, 160, 150}, {242, 234, 215}, {10, 60, 140}};
-  for (PLINT i = 0; i <= DARK_BLUE; ++i) plscol0(i, fixed[i][0], fixed[i][1], fixed[i][2]);
+                            {190, 220, 245}, {165, 160, 150}, {242, 234, 215}, {10, 60, 140},
+                            {235, 90, 70}};
+  for (PLINT i = 0; i <= ERODED; ++i) plscol0(i, fixed[i][0], fixed[i][1], fixed[i][2]);
   for (PLINT k = 0; k < RAMP_SIZE; ++k) {
     const double a = static_cast<double>(k) / (RAMP_SIZE - 1);
     plscol0(FIRST_RAMP + k, static_cast<PLINT>(30 + a * 190), static_cast<PLINT>(80 - a * 40),
@@ -421,12 +423,20 @@ struct RunFacts {
   std::size_t records = 0;
   bool hard = false, oblique = false, evolution = false;
   std::string start;  // the date after "seconds since ", "" without one
+  std::string xlabel; // the survey chainage where the file has one, else the model's x
 };
+
+FigureAxis axis_of(const NcFile& f) {
+  if (f.has_var("chainage")) return {f.all("chainage"), "chainage (m)"};
+  return {f.all("x"), "cross-shore distance x (m)"};
+}
 
 RunFacts facts_of(const NcFile& f, const fs::path& nc) {
   RunFacts r;
   r.stem = nc.stem().string();
-  r.x = f.all("x");
+  const FigureAxis axis = axis_of(f);
+  r.x = axis.x;
+  r.xlabel = axis.label;
   r.time = f.all("time");
   r.irec = series(f, "irec");
   r.tp = series(f, "record_tp");
@@ -449,14 +459,14 @@ std::string time_title(const RunFacts& r, std::size_t t) {
   if (std::isfinite(rec) && rec >= 1 && static_cast<std::size_t>(rec) <= r.records) {
     const auto i = static_cast<std::size_t>(rec) - 1;
     title += ": record " + std::to_string(i + 1) + " of " + std::to_string(r.records) + ", Hrms " +
-             format("%.2f m", r.hrms[i]) + ", Tp " + format("%.1f s", r.tp[i]) + ", water level " +
+             format("%.2f m", r.hrms[i]) + " (Hm0 " + format("%.2f m", std::sqrt(2.0) * r.hrms[i]) + "), Tp " + format("%.1f s", r.tp[i]) + ", water level " +
              format("%.2f m", r.swl[i]);
   }
   return title + ", t = " + format("%.2f h", at(r.time, t) / 3600.0);
 }
 
 Figure profile_figure(const NcFile& f, const RunFacts& r, std::size_t t) {
-  Figure fig{time_title(r, t), "cross-shore distance x (m)", r.x, {}};
+  Figure fig{time_title(r, t), r.xlabel, r.x, {}};
   const std::vector<double> zb = values(f, "zb", t), h = values(f, "h", t), eta = values(f, "eta", t);
   const std::vector<double> zp = r.hard ? values(f, "zp", t) : std::vector<double>{};
   const std::vector<double> level = where_deep(eta, h);
@@ -507,7 +517,7 @@ Figure profile_figure(const NcFile& f, const RunFacts& r, std::size_t t) {
   if (std::isfinite(rcrest)) {
     std::string crest = "crest " + format("%.2f m", rcrest);
     if (std::isfinite(jcrest) && jcrest >= 1 && jcrest <= static_cast<double>(r.x.size()))
-      crest += " at x = " + format("%.1f m", r.x[static_cast<std::size_t>(jcrest) - 1]);
+      crest += " at " + format("%.1f m", r.x[static_cast<std::size_t>(jcrest) - 1]);
     levels.note.push_back(crest);
   }
   if (std::isfinite(qotf)) levels.note.push_back("overtopping " + format("%.3g l/s per m", qotf * 1000.0));
@@ -515,13 +525,14 @@ Figure profile_figure(const NcFile& f, const RunFacts& r, std::size_t t) {
 
   Panel waves{"height (m)", {}, {}, {}, {}, {}, "", {}};
   waves.curves.push_back({"Hrms", values(f, "hrms", t), RED});
+  waves.curves.push_back({"Hm0 = 4#gs", values(f, "hm0", t), ORANGE, LONG_DASH});
   waves.curves.push_back({"setup", where_deep(values(f, "wsetup", t), h), GREEN});
   fig.panels = {levels, waves};
   return fig;
 }
 
 Figure currents_figure(const NcFile& f, const RunFacts& r, std::size_t t) {
-  Figure fig{time_title(r, t), "cross-shore distance x (m)", r.x, {}};
+  Figure fig{time_title(r, t), r.xlabel, r.x, {}};
   Panel currents{"velocity (m/s)", {}, {}, {}, {}, values(f, "zb", t), "", {}};
   currents.curves.push_back({"undertow UMN", values(f, "umn", t), BLUE});
   if (r.oblique) currents.curves.push_back({"longshore current VMN", values(f, "vmn", t), RED});
@@ -530,7 +541,7 @@ Figure currents_figure(const NcFile& f, const RunFacts& r, std::size_t t) {
 }
 
 Figure transport_figure(const NcFile& f, const RunFacts& r, std::size_t t) {
-  Figure fig{time_title(r, t), "cross-shore distance x (m)", r.x, {}};
+  Figure fig{time_title(r, t), r.xlabel, r.x, {}};
   Panel rates{"transport rate (m#u2#d/s)", {}, {}, {}, {}, values(f, "zb", t), "", {}};
   rates.curves.push_back({"bedload, cross-shore", values(f, "qbedx", t), BROWN});
   rates.curves.push_back({"suspended load, cross-shore", values(f, "qsusx", t), BLUE});
@@ -611,30 +622,72 @@ Figure timeseries_figure(const NcFile& f, const RunFacts& r) {
   return fig;
 }
 
-Figure change_figure(const NcFile& f, const RunFacts& r) {
+// The profile change: the start and the final bottom and those of the
+// chosen output times, the highest still water level of the storm and the
+// reference level of the storm summary's measures (when the file has it),
+// the area eroded above that level shaded; below, the change since the start.
+Figure change_figure(const NcFile& f, const RunFacts& r, const std::vector<std::size_t>& chosen) {
   const std::size_t n = r.time.size();
-  Figure fig{r.stem + ", bottom profile at every output time", "cross-shore distance x (m)", r.x, {}};
-  // Legend entries for at most eight output times, always the first and last.
-  const std::size_t shown = std::min<std::size_t>(n, 8);
-  auto labelled = [&](std::size_t t) {
-    if (shown == n) return true;
-    for (std::size_t k = 0; k < shown; ++k)
-      if (t == (k * (n - 1)) / (shown - 1)) return true;
-    return false;
-  };
-  Panel bottoms{"bottom elevation (m)", {}, {}, {}, {}, {}, "", {}};
+  Figure fig{r.stem + ", profile change over the storm", r.xlabel, r.x, {}};
+  std::vector<std::size_t> shown = {0};
+  for (std::size_t t : chosen)
+    if (t > 0 && t + 1 < n) shown.push_back(t);
+  std::sort(shown.begin(), shown.end());
+  shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+  if (n > 1) shown.push_back(n - 1);
+
+  const std::vector<double> start = values(f, "zb", 0), end = values(f, "zb", n - 1);
+  Panel bottoms{"elevation (m)", {}, {}, {}, {}, {}, "", {}};
   Panel change{"change since start (m)", {}, {}, {}, {}, {}, "", {}};
-  for (std::size_t t = 0; t < n; ++t) {
-    const std::string label = "t = " + format("%.2f h", r.time[t] / 3600.0);
-    const PLINT c = ramp_colour(t, n);
-    bottoms.curves.push_back({label, values(f, "zb", t), c, SOLID, labelled(t)});
-    change.curves.push_back({label, values(f, "bottom_change", t), c, SOLID, false});
+  const std::vector<double> level = series(f, "run_erosion_level");
+  const double zref = level.empty() ? NaN : level[0];
+  if (std::isfinite(zref)) {
+    // eroded above the level: between the start bottom and the final one (or the level) where the start lay higher
+    Band eroded{std::vector<double>(r.x.size(), NaN), std::vector<double>(r.x.size(), NaN), ERODED};
+    for (std::size_t i = 0; i < r.x.size() && i < start.size() && i < end.size(); ++i) {
+      const double top = std::max(start[i], zref), floor = std::max(end[i], zref);
+      if (std::isfinite(top) && std::isfinite(floor) && top > floor) {
+        eroded.top[i] = top;
+        eroded.bottom[i] = floor;
+      } else if (std::isfinite(top) && std::isfinite(floor)) {
+        eroded.top[i] = floor;  // a zero-width stretch joins the shaded pieces at nodes without erosion
+        eroded.bottom[i] = floor;
+      }
+    }
+    bottoms.bands.push_back(eroded);
   }
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    const std::size_t t = shown[k];
+    const bool first = t == 0, last = t + 1 == n && n > 1;
+    const std::string when = format("%.2f h", r.time[t] / 3600.0);
+    const std::string label = first ? "start" : last ? "end, t = " + when : "t = " + when;
+    const PLINT c = first ? BLACK : last ? RED : ramp_colour(k, shown.size());
+    bottoms.curves.push_back({label, values(f, "zb", t), c, first ? LONG_DASH : SOLID});
+    if (!first) change.curves.push_back({label, values(f, "bottom_change", t), c, SOLID, false});
+  }
+  // the levels across the whole profile
+  double peak = NaN;
+  for (double z : r.swl)
+    if (std::isfinite(z) && !(z <= peak)) peak = z;
+  if (std::isfinite(peak))
+    bottoms.curves.push_back({"peak still water level " + format("%.2f m", peak) +
+                                  (zref == peak ? ", the reference level" : ""),
+                              std::vector<double>(r.x.size(), peak), DARK_BLUE, SHORT_DASH});
+  if (std::isfinite(zref) && zref != peak)
+    bottoms.curves.push_back({"reference level " + format("%.2f m", zref), std::vector<double>(r.x.size(), zref),
+                              PURPLE, DASH_DOT});
+  const std::vector<double> eroded = series(f, "run_eroded_above_level"),
+                            retreat = series(f, "run_retreat_at_level");
+  if (!eroded.empty() && std::isfinite(eroded[0]))
+    bottoms.note.push_back("eroded above " + format("%.2f m", zref) + ": " + format("%.2f m#u3#d/m", eroded[0]));
+  if (!retreat.empty() && std::isfinite(retreat[0])) bottoms.note.push_back("retreat " + format("%.2f m", retreat[0]));
   fig.panels = {bottoms, change};
   return fig;
 }
 
 }  // namespace
+
+FigureAxis figure_axis(const fs::path& nc) { return axis_of(NcFile(nc, NcFile::Mode::Read)); }
 
 TimeSelection parse_time_selection(const std::string& text) {
   if (text == "all") return {};
@@ -697,7 +750,10 @@ std::vector<fs::path> plot_file(const fs::path& nc, const fs::path& out_dir, con
   }
   if (r.evolution && n > 0) {
     written.push_back(out_dir / (r.stem + "_profile_change.png"));
-    draw_figure(written.back(), change_figure(f, r));
+    // the chosen output time among the start and the end
+    const std::vector<std::size_t> chosen =
+        times.kind == TimeSelection::Kind::One ? picked : std::vector<std::size_t>{};
+    draw_figure(written.back(), change_figure(f, r, chosen));
   }
   return written;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "companion/netcdf/nc_file.h"
+#include "companion/plot/figures.h"
 #include "companion/tests/subprocess.h"
 
 namespace fs = std::filesystem;
@@ -234,6 +235,25 @@ TEST(StormMeasures, RetreatAndBoxInTheChainageOfAShiftedProfile) {
   EXPECT_NE(box, 0.0);
   EXPECT_NEAR(run_value(nc, "box_volume_change"), box, 1e-9);
   EXPECT_NE(r.result.out.find("from x = 1100.00 m to 1160.00 m"), std::string::npos) << r.result.out;
+}
+
+// The figures draw against the survey's chainage when the file has one.
+TEST(StormMeasures, FiguresDrawAgainstTheChainage) {
+  StormRun shifted, plain;
+  run_storm(shifted, with_comment(slurp(STORM), "Profile x shifted by -1000 m: seaward point x = 1000 is x = 0"), "");
+  run_storm(plain, slurp(STORM), "");
+  const companion::FigureAxis a = companion::figure_axis(shifted.nc());
+  EXPECT_EQ(a.label, "chainage (m)");
+  EXPECT_EQ(a.x, NcFile(shifted.nc(), NcFile::Mode::Read).all("chainage"));
+  EXPECT_EQ(a.x.front(), 1000.0);
+  const companion::FigureAxis b = companion::figure_axis(plain.nc());
+  EXPECT_EQ(b.label, "cross-shore distance x (m)");
+  EXPECT_EQ(b.x.front(), 0.0);
+  // the profile-change figure with a chosen output time among the start and the end
+  const Result r = run_in(shifted.dir.path(), quoted(VORLAX_EXE) + " plot storm/storm.nc -o figures --time 2");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("storm_profile_change.png"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::file_size(shifted.dir.path() / "figures" / "storm_profile_change.png") > 1000);
 }
 
 TEST(StormMeasures, SandBalanceInTheFileAndTheSummary) {
