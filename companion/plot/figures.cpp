@@ -46,7 +46,7 @@ enum Colour : PLINT {
   DARK_BLUE,
   ERODED
 };
-constexpr PLINT FIRST_RAMP = 16;
+constexpr PLINT FIRST_RAMP = ERODED + 1;
 constexpr PLINT RAMP_SIZE = 64;
 
 // PLplot line styles: 1 solid, 2 short dashes, 3 long dashes, 4 long and short dashes.
@@ -85,6 +85,7 @@ struct Panel {
   std::vector<double> faint_bottom; // bottom drawn pale on its own right-hand scale
   std::string y2label;              // right-hand axis of curves2
   std::vector<Curve> curves2;
+  std::vector<double> x = {};       // own abscissae of a detail (its curves and bands); empty: the figure's
 };
 
 struct Figure {
@@ -301,8 +302,18 @@ void draw_figure(const fs::path& png, const Figure& fig) {
   const double top = 0.88, bottom = 0.10, gap = np > 2 ? 0.04 : 0.08;
   const double height = (top - bottom - gap * static_cast<double>(np - 1)) / static_cast<double>(np);
   const double right = VIEWPORT_LEFT + VIEWPORT_WIDTH;
+  const double figure_xlo = xlo, figure_xhi = xhi;
   for (std::size_t k = 0; k < np; ++k) {
     const Panel& p = fig.panels[k];
+    // a detail panel spans its own abscissae
+    const std::vector<double>& px = p.x.empty() ? fig.x : p.x;
+    xlo = figure_xlo;
+    xhi = figure_xhi;
+    if (!p.x.empty()) {
+      xlo = std::numeric_limits<double>::max();
+      xhi = -xlo;
+      bounds(p.x, xlo, xhi);
+    }
     double lo = std::numeric_limits<double>::max(), hi = -lo;
     for (const Curve& c : p.curves) bounds(c.y, lo, hi);
     for (const Band& b : p.bands) bounds(b.top, lo, hi);
@@ -317,13 +328,13 @@ void draw_figure(const fs::path& png, const Figure& fig) {
       bounds(p.faint_bottom, blo, bhi);
       padded_range(blo, bhi);
       plwind(xlo, xhi, blo, bhi);
-      draw_band(fig.x, Band{p.faint_bottom, {}, FAINT_SAND}, blo);
+      draw_band(px, Band{p.faint_bottom, {}, FAINT_SAND}, blo);
       plcol0(GREY);
       plbox("", 0.0, 0, "cmstv", 0.0, 0);
       plmtex("r", 5.0, 0.5, 0.5, "bottom (m)");
     }
     plwind(xlo, xhi, lo, hi);
-    for (const Band& b : p.bands) draw_band(fig.x, b, lo);
+    for (const Band& b : p.bands) draw_band(px, b, lo);
     plcol0(GRID);
     plbox("g", 0.0, 0, "g", 0.0, 0);
     plcol0(BLACK);
@@ -333,7 +344,7 @@ void draw_figure(const fs::path& png, const Figure& fig) {
     pllab(k + 1 == np ? fig.xlabel.c_str() : "", p.ylabel.c_str(), "");
     if (k == 0) plmtex("t", 2.4, 0.0, 0.0, fig.title.c_str());
     plwidth(2.0);
-    for (const Curve& c : p.curves) draw_curve(fig.x, c);
+    for (const Curve& c : p.curves) draw_curve(px, c);
     plwidth(1.0);
     for (const Marker& m : p.markers) {
       plcol0(m.colour);
@@ -351,7 +362,7 @@ void draw_figure(const fs::path& png, const Figure& fig) {
       plbox("", 0.0, 0, "cmstv", 0.0, 0);
       plmtex("r", 5.0, 0.5, 0.5, p.y2label.c_str());
       plwidth(2.0);
-      for (const Curve& c : p.curves2) draw_curve(fig.x, c);
+      for (const Curve& c : p.curves2) draw_curve(px, c);
       plwidth(1.0);
     }
     legend(p);
@@ -622,6 +633,44 @@ Figure timeseries_figure(const NcFile& f, const RunFacts& r) {
   return fig;
 }
 
+std::vector<double> slice(const std::vector<double>& v, std::size_t from, std::size_t to) {
+  if (v.size() < to) return v;
+  return std::vector<double>(v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(to));
+}
+
+// Narrows the profiles' panel to where the profile changed near and above
+// the level: the nodes whose start bottom lies above 1 m below it and whose
+// bottom moved by more than 5 % of the largest move there, with half that
+// stretch (at least 10 m) on either side. A dune's eroded face is a few
+// metres wide on a profile hundreds of metres long.
+void detail(Panel& p, const std::vector<double>& x, const std::vector<double>& start, const std::vector<double>& end,
+            double level) {
+  if (!std::isfinite(level) || x.size() < 2) return;
+  const std::size_t n = std::min({x.size(), start.size(), end.size()});
+  double most = 0.0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (start[i] > level - 1.0 && std::isfinite(end[i])) most = std::max(most, std::abs(end[i] - start[i]));
+  if (!(most > 0.0)) return;
+  std::size_t first = n, last = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!(start[i] > level - 1.0) || !(std::abs(end[i] - start[i]) > 0.05 * most)) continue;
+    first = std::min(first, i);
+    last = std::max(last, i);
+  }
+  if (first > last) return;
+  const double pad = std::max(10.0, 0.5 * (x[last] - x[first]));
+  std::size_t from = first, to = last + 1;
+  while (from > 0 && x[from - 1] >= x[first] - pad) --from;
+  while (to < n && x[to] <= x[last] + pad) ++to;
+  if (from == 0 && to == n) return;
+  p.x = slice(x, from, to);
+  for (Curve& c : p.curves) c.y = slice(c.y, from, to);
+  for (Band& b : p.bands) {
+    b.top = slice(b.top, from, to);
+    b.bottom = slice(b.bottom, from, to);
+  }
+}
+
 // The profile change: the start and the final bottom and those of the
 // chosen output times, the highest still water level of the storm and the
 // reference level of the storm summary's measures (when the file has it),
@@ -670,8 +719,8 @@ Figure change_figure(const NcFile& f, const RunFacts& r, const std::vector<std::
   for (double z : r.swl)
     if (std::isfinite(z) && !(z <= peak)) peak = z;
   if (std::isfinite(peak))
-    bottoms.curves.push_back({"peak still water level " + format("%.2f m", peak) +
-                                  (zref == peak ? ", the reference level" : ""),
+    bottoms.curves.push_back({(zref == peak ? "peak SWL = reference level " : "peak still water level ") +
+                                  format("%.2f m", peak),
                               std::vector<double>(r.x.size(), peak), DARK_BLUE, SHORT_DASH});
   if (std::isfinite(zref) && zref != peak)
     bottoms.curves.push_back({"reference level " + format("%.2f m", zref), std::vector<double>(r.x.size(), zref),
@@ -681,6 +730,7 @@ Figure change_figure(const NcFile& f, const RunFacts& r, const std::vector<std::
   if (!eroded.empty() && std::isfinite(eroded[0]))
     bottoms.note.push_back("eroded above " + format("%.2f m", zref) + ": " + format("%.2f m#u3#d/m", eroded[0]));
   if (!retreat.empty() && std::isfinite(retreat[0])) bottoms.note.push_back("retreat " + format("%.2f m", retreat[0]));
+  detail(bottoms, r.x, start, end, zref);
   fig.panels = {bottoms, change};
   return fig;
 }
