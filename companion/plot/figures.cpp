@@ -470,8 +470,8 @@ std::string time_title(const RunFacts& r, std::size_t t) {
   if (std::isfinite(rec) && rec >= 1 && static_cast<std::size_t>(rec) <= r.records) {
     const auto i = static_cast<std::size_t>(rec) - 1;
     title += ": record " + std::to_string(i + 1) + " of " + std::to_string(r.records) + ", Hrms " +
-             format("%.2f m", r.hrms[i]) + " (Hm0 " + format("%.2f m", std::sqrt(2.0) * r.hrms[i]) + "), Tp " + format("%.1f s", r.tp[i]) + ", water level " +
-             format("%.2f m", r.swl[i]);
+             format("%.2f m", r.hrms[i]) + " (Hm0 " + format("%.2f m", std::sqrt(2.0) * r.hrms[i]) + "), Tp " +
+             format("%.1f s", r.tp[i]) + ", water level " + format("%.2f m", r.swl[i]);
   }
   return title + ", t = " + format("%.2f h", at(r.time, t) / 3600.0);
 }

@@ -256,6 +256,54 @@ TEST(StormMeasures, FiguresDrawAgainstTheChainage) {
   EXPECT_TRUE(fs::file_size(shifted.dir.path() / "figures" / "storm_profile_change.png") > 1000);
 }
 
+// The storm as an engineer writes it: the survey in its chainage (from 2000
+// m), the records from a CSV of its own names, the fall velocity from D50 and
+// the summary's level, dune-foot level and box in the case file.
+TEST(StormMeasures, ATomlCaseInItsChainageRunsWithItsSummary) {
+  const companion_test::TempDir dir;
+  spit(dir.path() / "survey.csv", "x,z\n2000,-5\n2060,-2.5\n2080,-1.8\n2100,-2.2\n2150,1\n2165,3\n");
+  spit(dir.path() / "storm.csv", "end,Tp,Hs,setup,level,dir\n3600,8,1.414213562,0,0.5,0\n7200,8,1.697056275,0,0.8,0\n");
+  spit(dir.path() / "storm.toml",
+       "comments = [\"Barred beach with dune in survey chainage\"]\n"
+       "[options]\nprofile_evolution = true\nroller = true\n"
+       "[parameters]\ndx_m = 1.0\ngamma = 0.7\n"
+       "[sediment]\nd50_mm = 0.3\nspecific_gravity = 2.65\nbreaking_efficiency = 0.005\n"
+       "friction_efficiency = 0.01\nsuspended_load_parameter = 0.4\ntan_friction_angle = 0.63\n"
+       "bedload_parameter = 0.002\n"
+       "[records]\nfile = \"storm.csv\"\n"
+       "columns = {time_s = \"end\", tp_s = \"Tp\", hm0_m = \"Hs\", setup_m = \"setup\", swl_m = \"level\", "
+       "angle_deg = \"dir\"}\n"
+       "[profile]\nfile = \"survey.csv\"\ncolumns = {x_m = \"x\", z_m = \"z\"}\nfriction = 0.002\n"
+       "[summary]\nretreat_levels_m = [2.0]\ncontrol_box_m = [2120, 2160]\n");
+  const Result r = run_in(dir.path(), quoted(VORLAX_EXE) + " run storm.toml --summary-row row.csv");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const NcFile nc(dir.path() / "storm.nc", NcFile::Mode::Read);
+  const std::vector<double> x = nc.all("x"), chainage = nc.all("chainage");
+  EXPECT_EQ(chainage.front(), 2000.0);
+  EXPECT_EQ(chainage.back(), x.back() + 2000.0);
+  EXPECT_NE(nc.text_att(NC_GLOBAL, "comment").find("Fall velocity 0.0"), std::string::npos);
+  EXPECT_NEAR(run_value(nc, "erosion_level"), 0.8, 1e-12) << "the peak of the records";
+  EXPECT_NEAR(run_value(nc, "further_level_1"), 2.0, 1e-12);
+  const Pair p = profiles(nc);
+  const double start = crossing(p.x, p.z0, 0.8), end = crossing(p.x, p.z1, 0.8);
+  EXPECT_NEAR(run_value(nc, "level_crossing_start"), start + 2000.0, 1e-9);
+  EXPECT_NEAR(run_value(nc, "retreat_at_level"), end - start, 1e-9);
+  // the box 2120-2160 of the survey is x 120-160 of the model
+  double box = 0.0;
+  for (std::size_t j = 0; j + 1 < p.x.size(); ++j)
+    if (p.x[j] >= 120.0 - 1e-9 && p.x[j + 1] <= 160.0 + 1e-9)
+      box += 0.5 * ((p.z1[j] - p.z0[j]) + (p.z1[j + 1] - p.z0[j + 1])) * (p.x[j + 1] - p.x[j]);
+  EXPECT_NEAR(run_value(nc, "box_volume_change"), box, 1e-9);
+  const auto row = table_of(slurp(dir.path() / "row.csv")).at(0);
+  EXPECT_NEAR(std::stod(row.at("box_volume_change")), box, 1e-8);
+  EXPECT_NEAR(std::stod(row.at("level_crossing_start")), start + 2000.0, 1e-7);
+  EXPECT_NE(r.out.find("from x = 2120.00 m to 2160.00 m"), std::string::npos) << r.out;
+  // the command line's level wins over the case file's (none here: the peak)
+  const Result own = run_in(dir.path(), quoted(VORLAX_EXE) + " run storm.toml --erosion-level 1.5 --no-netcdf");
+  ASSERT_EQ(own.status, 0) << own.err;
+  EXPECT_NE(own.out.find("above the level 1.5000 m, "), std::string::npos) << own.out;
+}
+
 TEST(StormMeasures, SandBalanceInTheFileAndTheSummary) {
   StormRun r;
   run_storm(r, slurp(STORM), "");
