@@ -451,7 +451,7 @@ void NetcdfRecorder::define_node_arrays(const ModelState& s) {
                                     "bottom change since the start", "", "m", "",
                                     joined("bottom elevation less that of the first output time",
                                            range_comment(NodeRange::Grid)));
-    if (shift_ != 0.0) f.text(f.root(), change_var_, "coordinates", "chainage");
+    if (shift_ != 0.0) f.text(f.root(), change_var_, "coordinates", "node chainage");
   }
   storm_.start(s, shift_);
   define_new_variables(s);
@@ -475,7 +475,7 @@ void NetcdfRecorder::define_new_variables(const ModelState& s) {
     const int v = define_node_array(f, time_dim_, x_dim_, run_.float32, n, field.name, field.long_name,
                                     field.standard_name, field.units, field.cell_methods,
                                     joined(field.detail, range_comment(field.range)));
-    if (shift_ != 0.0) f.text(id, v, "coordinates", "chainage");
+    if (shift_ != 0.0) f.text(id, v, "coordinates", "node chainage");
     node_vars_[k] = v;
   }
 

@@ -2,6 +2,7 @@
 and further levels of vorlax.run and vorlax.ensemble, the case's own
 [summary], and the chainage of a shifted profile."""
 import os
+import subprocess
 
 import numpy as np
 import pytest
@@ -51,7 +52,7 @@ def test_a_surge_sweep_takes_each_cases_own_peak_level(storm):
     np.testing.assert_allclose(one["run_further_level_1"].values, [2.0] * 3)
 
 
-def test_a_toml_case_carries_its_summary_and_its_chainage(work):
+def test_a_toml_case_carries_its_summary_and_its_chainage(work, vorlax_exe):
     os.makedirs(work, exist_ok=True)
     with open(os.path.join(work, "profile.csv"), "w") as f:
         f.write("x_m,z_m\n1000,-4.0\n1100,0.0\n1150,2.0\n")
@@ -70,3 +71,9 @@ def test_a_toml_case_carries_its_summary_and_its_chainage(work):
     assert ds["chainage"].attrs["long_name"] == "survey chainage"
     assert "chainage" in ds["zb"].coords
     assert "hm0" in ds and float(ds["hm0"][0, 0]) == pytest.approx(float(ds["hrms"][0, 0]) * np.sqrt(2.0))
+    # the same as xarray reads the file of `vorlax run`, chainage and summary values included
+    from test_run import assert_reads_as_the_file
+    cli = subprocess.run([vorlax_exe, "run", str(work / "beach.toml"), "--no-table"], capture_output=True, text=True)
+    assert cli.returncode == 0, cli.stderr
+    ds.attrs.pop("history", None)
+    assert_reads_as_the_file(ds, work / "beach.nc", "beach")

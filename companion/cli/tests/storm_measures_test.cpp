@@ -196,7 +196,7 @@ TEST(StormMeasures, RetreatAndBoxInTheChainageOfAShiftedProfile) {
   for (std::size_t j = 0; j < x.size(); ++j) EXPECT_DOUBLE_EQ(chainage[j], x[j] + x0);
   EXPECT_EQ(nc.text_att(nc.var("chainage"), "units"), "m");
   EXPECT_EQ(nc.text_att(nc.var("chainage"), "long_name"), "survey chainage");
-  EXPECT_EQ(nc.text_att(nc.var("zb"), "coordinates"), "chainage");
+  EXPECT_EQ(nc.text_att(nc.var("zb"), "coordinates"), "node chainage");
 
   const Pair p = profiles(nc);
   const auto row = r.row();
