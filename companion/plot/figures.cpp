@@ -584,8 +584,11 @@ Figure timeseries_figure(const NcFile& f, const RunFacts& r) {
   std::vector<double> hours(r.time.size());
   for (std::size_t k = 0; k < r.time.size(); ++k) hours[k] = r.time[k] / 3600.0;
 
-  Panel forcing{"Hrms, SWL (m)", {}, {}, {}, {}, {}, "Tp (s)", {}};
+  Panel forcing{"Hrms, Hm0, SWL (m)", {}, {}, {}, {}, {}, "Tp (s)", {}};
   forcing.curves.push_back(record_steps(r, r.hrms, "Hrms at the boundary", RED));
+  std::vector<double> hm0(r.hrms.size());
+  for (std::size_t i = 0; i < hm0.size(); ++i) hm0[i] = std::sqrt(2.0) * r.hrms[i];  // 4 sigma = sqrt(2) Hrms
+  forcing.curves.push_back(record_steps(r, hm0, "Hm0 at the boundary", ORANGE, LONG_DASH));
   forcing.curves.push_back(record_steps(r, r.swl, "still water level", DARK_BLUE, SHORT_DASH));
   forcing.curves2.push_back(record_steps(r, r.tp, "Tp", GREY, LONG_DASH));
   // the right-hand curves follow the steps' own abscissae
