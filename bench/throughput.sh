@@ -66,7 +66,7 @@ wall = time.monotonic() - t0
 rows = list(csv.DictReader(open(summary)))
 same = len(rows) == ens.sizes["case"]
 for k, r in enumerate(rows):
-    for v in ("r2p_max", "qotf_peak", "overtopping_volume", "eroded_above_swl", "shoreline_change"):
+    for v in ("r2p_max", "qotf_peak", "overtopping_volume", "eroded_above_level", "shoreline_change"):
         x = float(ens["run_" + v].values[k])
         same &= (r[v] == "" and math.isnan(x)) or (r[v] != "" and abs(float(r[v]) - x) <= 1e-9 * max(1.0, abs(x)))
 with open(out, "w") as f:

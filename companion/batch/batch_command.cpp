@@ -40,7 +40,44 @@ bool line_range(const std::string& text, int& first, int& last) {
   return line_number(text, at, last) && at == text.size() && last >= first;
 }
 
+std::string shortest(double v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
 }  // namespace
+
+void add_summary_request_options(CLI::App& cmd, companion::SummaryRequest& request) {
+  companion::SummaryRequest* r = &request;
+  cmd.add_option_function<double>(
+         "--erosion-level", [r](double z) { r->level = z; },
+         "Reference level of the profile measures (m above datum): eroded and deposited volumes above and below "
+         "it, the retreat at it, the crest sought landward of it (default: the case file's erosion_level_m, else "
+         "the highest still water level of the storm)")
+      ->check(CLI::Number);
+  cmd.add_option_function<std::vector<double>>(
+         "--retreat-level", [r](const std::vector<double>& z) { r->levels = z; },
+         "A further level (m) at which the retreat of the profile is measured, e.g. the dune foot; repeat for "
+         "more, at most 8 (default: the case file's retreat_levels_m)")
+      ->allow_extra_args(false);
+  cmd.add_option_function<std::vector<double>>(
+         "--control-box",
+         [r](const std::vector<double>& x) {
+           if (x.size() == 2) r->box = std::make_pair(x[0], x[1]);
+         },
+         "X1 X2: the volume change between these positions (m, in the case's chainage: the profile's own x "
+         "before a shift to x = 0) (default: the case file's control_box_m)")
+      ->expected(2);
+}
+
+std::string summary_request_text(const companion::SummaryRequest& request) {
+  std::string t;
+  if (request.level) t += " --erosion-level " + shortest(*request.level);
+  for (double z : request.levels) t += " --retreat-level " + shortest(z);
+  if (request.box) t += " --control-box " + shortest(request.box->first) + " " + shortest(request.box->second);
+  return t;
+}
 
 void add_batch_command(CLI::App& app, CaseEngine engine) {
   auto options = std::make_shared<BatchOptions>();
@@ -97,6 +134,7 @@ void add_batch_command(CLI::App& app, CaseEngine engine) {
       "change; blank where a case stopped). On a terminal one line per finished case goes to standard error.\n"
       "Exit status: 0 all cases completed, 1 a case stopped or failed, 2 the batch could not start or\n"
       "the list was refused, 128+signal when interrupted.");
+  if (engine != nullptr) add_summary_request_options(*cmd, options->request);
   cmd->callback([options, names, keep, lines] {
     options->names = *names == "stem" ? CaseNames::Stem : CaseNames::Prefix;
     options->keep = *keep == "text"      ? Keep::Text
@@ -107,7 +145,7 @@ void add_batch_command(CLI::App& app, CaseEngine engine) {
     options->progress = ::isatty(STDERR_FILENO) == 1;
     options->command = "vorlax batch --names " + *names + (options->netcdf ? " --netcdf" : "") +
                        (*keep != "all" ? " --keep " + *keep : "") + (!lines->empty() ? " --lines " + *lines : "") +
-                       " " + options->list;
+                       summary_request_text(options->request) + " " + options->list;
     const int status = run_parallel_batch(*options, std::cout, std::cerr);
     if (status != 0) throw CLI::RuntimeError(status);
   });

@@ -5,6 +5,8 @@ namespace CLI {
 class App;
 }
 
+#include <string>
+
 #include "companion/batch/parallel_batch.h"
 
 // Adds `batch [--jobs N] [--names prefix|stem] [--netcdf] [--keep
@@ -16,3 +18,9 @@ class App;
 // CLI11_PARSE (App::exit) turns into the program's exit status without a
 // message.
 void add_batch_command(CLI::App& app, CaseEngine engine = nullptr);
+
+// Adds --erosion-level Z, --retreat-level Z (repeatable) and --control-box X1
+// X2 (in the case's chainage) to a command; they fill `request`.
+void add_summary_request_options(CLI::App& cmd, companion::SummaryRequest& request);
+// Those options as a command line shows them (" --erosion-level 3.5 ..."), "" for none.
+std::string summary_request_text(const companion::SummaryRequest& request);

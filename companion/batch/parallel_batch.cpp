@@ -336,6 +336,7 @@ class Batch {
     job.summary = PRIVATE_ROW;
     job.command = options_.command;
     job.text_files = options_.keep == Keep::All || options_.keep == Keep::Text;
+    job.request = options_.request;
     // nothing buffered may be written twice
     out_ << std::flush;
     err_ << std::flush;
@@ -705,7 +706,8 @@ int run_parallel_batch(const BatchOptions& options, std::ostream& out, std::ostr
   {
     const fs::path part = summary.parent_path() / ("." + summary.filename().string() + ".part");
     std::ofstream csv(part, std::ios::binary);
-    csv << batch.summary_csv(companion::storm_csv_header(), companion::storm_csv_blanks());
+    csv << batch.summary_csv(companion::storm_csv_header(options.request),
+                             companion::storm_csv_blanks(options.request));
     csv.close();
     summary_written = csv && std::rename(part.c_str(), summary.c_str()) == 0;
     if (!summary_written) ::unlink(part.c_str());

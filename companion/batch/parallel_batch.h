@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "batch/batch_runner.h"
+#include "companion/netcdf/storm_values.h"
 
 // How result files are named.
 enum class CaseNames {
@@ -115,6 +116,7 @@ struct BatchCase {
   std::string summary;      // file for the summary row (inputs and storm values); empty: none
   std::string command;      // for the netCDF history
   bool text_files = true;   // false: ODOC, OBPROF, OSETUP only of a run that does not complete
+  companion::SummaryRequest request;  // levels and box of the profile measures (box in the case's chainage)
 };
 using CaseEngine = int (*)(const BatchCase&);  // returns the model's exit status
 
@@ -132,6 +134,7 @@ struct BatchOptions {
   std::string summary;   // summary.csv; empty: summary.csv in the list's folder
   bool progress = false; // one line per finished case on `err` (set for a terminal)
   std::string command;   // the batch's command line, for the netCDF history
+  companion::SummaryRequest request;  // levels and box of every case's profile measures (needs the engine)
 };
 
 // The text of one progress line: "[17/1000] storm_017 completed in 2.1 s; ..."

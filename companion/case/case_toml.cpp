@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "companion/case/csv_table.h"
+#include "companion/case/settling.h"
 
 namespace fs = std::filesystem;
 
@@ -22,6 +23,7 @@ namespace case_toml {
 namespace {
 
 constexpr std::size_t COMMENT_WIDTH = 70;
+constexpr int MAX_RETREAT_LEVELS = 8;  // the further levels the engine's storm summary keeps (MAXLEV)
 
 // Shortest text that reads back as v, for messages and comment lines.
 std::string num(double v) {
@@ -127,7 +129,9 @@ class Columns {
       : src_(src), table_(std::move(table)), names_(std::move(names)) {
     std::vector<std::string> keys = names_;
     keys.emplace_back("file");
+    keys.emplace_back("columns");
     only_keys(src_, t, table_, keys);
+    const std::map<std::string, std::string> renamed = renamed_columns(t);
 
     if (const toml::node* f = t.get("file")) {
       const auto* s = f->as_string();
@@ -138,7 +142,14 @@ class Columns {
           rel.is_absolute() ? rel.string() : (fs::path(src_.shown).parent_path() / rel).lexically_normal().string();
       csv_ = read_csv(full, shown);
       for (const std::string& n : csv_->names) {
-        if (std::find(names_.begin(), names_.end(), n) == names_.end()) {
+        const bool own = std::find(names_.begin(), names_.end(), n) != names_.end();
+        // a table that names its columns takes those and leaves the file's others to other tables
+        if (!own && !renamed.empty()) continue;
+        if (own && renamed.count(n) != 0 && renamed.at(n) != n) {
+          src_.fail(*t.get("columns"), "[" + table_ + "] columns: " + n + " = \"" + renamed.at(n) + "\", but " +
+                                           csv_->shown + " has a column " + n + " too: name one of them");
+        }
+        if (!own) {
           throw CaseFileError(csv_->shown + ":" + std::to_string(csv_->header_line) + ": column " + n +
                               " is not a column of [" + table_ + "]; its columns: " + joined(names_));
         }
@@ -147,7 +158,23 @@ class Columns {
         }
         cols_[n] = Col{Kind::File, *csv_->column(n), nullptr, 0.0, t.get("file")};
       }
+      for (const auto& [name, from] : renamed) {
+        const auto at = csv_->column(from);
+        if (!at) {
+          src_.fail(*t.get("columns"), "[" + table_ + "] columns: " + name + " = \"" + from + "\", but " +
+                                           csv_->shown + " has no column " + from + "; its columns: " +
+                                           joined(csv_->names));
+        }
+        if (t.contains(name)) {
+          src_.fail(*t.get(name), "[" + table_ + "] " + name + " is given both here and as column " + from + " of " +
+                                      csv_->shown);
+        }
+        cols_[name] = Col{Kind::File, *at, nullptr, 0.0, t.get("columns"), from};
+      }
       rows_ = csv_->cells.size();
+    } else if (const toml::node* c = t.get("columns")) {
+      src_.fail(*c, "[" + table_ + "] columns names the columns this table takes from its CSV file: give the file "
+                    "with file = \"...\"");
     }
 
     std::optional<std::size_t> array_rows;
@@ -212,7 +239,7 @@ class Columns {
     const Col& c = col(n);
     switch (c.kind) {
       case Kind::File:
-        return csv_->shown + ":" + std::to_string(csv_->line[r]) + ": column " + n;
+        return csv_->shown + ":" + std::to_string(csv_->line[r]) + ": column " + (c.csv_name.empty() ? n : c.csv_name);
       case Kind::Array:
         return src_.at(*c.array->get(r)) + key_name(table_, n) + "[" + std::to_string(r + 1) + "]";
       case Kind::Constant:
@@ -260,7 +287,33 @@ class Columns {
     const toml::array* array;
     double constant;
     const toml::node* node;
+    std::string csv_name = {};  // the file's name of the column, where `columns` names it
   };
+
+  // columns = {name = "file's column", ...}: the table's columns by the
+  // file's names; an empty map without the key.
+  std::map<std::string, std::string> renamed_columns(const toml::table& t) const {
+    std::map<std::string, std::string> out;
+    const toml::node* n = t.get("columns");
+    if (n == nullptr) return out;
+    const toml::table* m = n->as_table();
+    if (m == nullptr || m->empty()) {
+      src_.fail(*n, "[" + table_ + "] columns: expected a table of the columns taken from the file, such as " +
+                        "columns = {" + names_.front() + " = \"time\"}, found " + type_name(*n));
+    }
+    for (auto&& [k, v] : *m) {
+      const std::string name(k.str());
+      if (std::find(names_.begin(), names_.end(), name) == names_.end())
+        src_.fail(v, "[" + table_ + "] columns: " + name + " is not a column of [" + table_ + "]; its columns: " +
+                         joined(names_));
+      const auto* s = v.as_string();
+      if (s == nullptr)
+        src_.fail(v, "[" + table_ + "] columns: " + name + ": expected the name of a column of the file, found " +
+                         type_name(v));
+      out[name] = s->get();
+    }
+    return out;
+  }
   const Col& col(const std::string& n) const { return cols_.at(n); }
 
   const Source& src_;
@@ -447,6 +500,71 @@ void froude_scale(InfileCase& c, double f) {
   c.froude_scale = f;
 }
 
+// The fall velocity of [sediment]: as given, or, left out, that of natural
+// sand of its D50 and specific gravity in water of water_temperature_c
+// (default 15 C), stated in a comment line. The value is rounded to 1e-6
+// m/s, so that the infile, the comment and the run hold the same number.
+void fall_velocity(const Source& src, const toml::table& sed, InfileCase& c, std::vector<std::string>& added) {
+  const toml::node* temperature = sed.get("water_temperature_c");
+  if (sed.contains("fall_velocity_m_s")) {
+    if (temperature != nullptr) {
+      src.fail(*temperature, "[sediment] water_temperature_c is used only to compute the fall velocity from "
+                             "d50_mm, but fall_velocity_m_s is given: remove one of them");
+    }
+    c.Wf = number(src, sed, "sediment", "fall_velocity_m_s");
+    return;
+  }
+  const double T =
+      temperature != nullptr ? number(src, sed, "sediment", "water_temperature_c") : DEFAULT_WATER_TEMPERATURE;
+  if (T < MIN_WATER_TEMPERATURE || T > MAX_WATER_TEMPERATURE) {
+    src.fail(*temperature, "[sediment] water_temperature_c = " + num(T) + ": the viscosity of water is computed "
+                           "for 0 to 40 C; give fall_velocity_m_s instead");
+  }
+  if (!(c.D50 > 0.0) || !(c.Sg > 1.0)) {
+    src.fail(*sed.get("d50_mm"), "[sediment] the fall velocity is computed from d50_mm > 0 and specific_gravity > 1 "
+                                 "(fall_velocity_m_s is not given)");
+  }
+  const double w = settling_velocity(c.D50 / 1000.0, c.Sg, water_viscosity(T));
+  c.Wf = std::round(w * 1.0e6) / 1.0e6;
+  added.push_back("Fall velocity " + num(c.Wf) + " m/s: Soulsby (1997), D50 " + num(c.D50) + " mm, " + num(T) +
+                  " C");
+}
+
+// The numbers of an array key, each finite.
+std::vector<double> numbers(const Source& src, const toml::node& n, const std::string& what) {
+  const toml::array* a = n.as_array();
+  if (a == nullptr) src.fail(n, what + ": expected an array of numbers, found " + type_name(n));
+  std::vector<double> out;
+  for (const toml::node& e : *a) {
+    const auto v = as_number(src, e, what);
+    if (!v) src.fail(e, what + ": expected numbers, found " + type_name(e));
+    out.push_back(*v);
+  }
+  return out;
+}
+
+// [summary]: the levels and the control box of the storm summary's profile
+// measures; the box in the chainage of [profile] (its x before the shift).
+void summary_request(const Source& src, const toml::table& top, InfileCase& c) {
+  const toml::table* sum = table(src, top, "summary");
+  if (sum == nullptr) return;
+  only_keys(src, *sum, "summary", {"erosion_level_m", "retreat_levels_m", "control_box_m"});
+  if (sum->contains("erosion_level_m")) c.erosion_level = number(src, *sum, "summary", "erosion_level_m");
+  if (const toml::node* n = sum->get("retreat_levels_m")) {
+    c.retreat_levels = numbers(src, *n, "[summary] retreat_levels_m");
+    if (c.retreat_levels.size() > static_cast<std::size_t>(MAX_RETREAT_LEVELS))
+      src.fail(*n, "[summary] retreat_levels_m: " + std::to_string(c.retreat_levels.size()) +
+                       " levels; the summary measures the retreat at " + std::to_string(MAX_RETREAT_LEVELS) +
+                       " at most");
+  }
+  if (const toml::node* n = sum->get("control_box_m")) {
+    const std::vector<double> x = numbers(src, *n, "[summary] control_box_m");
+    if (x.size() != 2 || !(x[0] < x[1]))
+      src.fail(*n, "[summary] control_box_m: expected [x1, x2], the seaward and the landward limit, x1 < x2");
+    c.control_box = std::make_pair(x[0], x[1]);
+  }
+}
+
 }  // namespace
 
 bool is_case_file(const fs::path& p) { return p.extension() == ".toml"; }
@@ -463,7 +581,8 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
   }
   only_keys(src, top, "",
             {"comments", "start", "options", "parameters", "sediment", "overtopping", "stone", "records", "waves", "water_level",
-             "profile", "hard_bottom", "wind", "landward_water_level", "alongshore_gradient", "froude_scale"});
+             "profile", "hard_bottom", "wind", "landward_water_level", "alongshore_gradient", "froude_scale",
+             "summary"});
 
   InfileCase c;
   if (const toml::node* n = top.get("comments")) {
@@ -559,6 +678,7 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
     c.GAMMA = number(src, *par, "parameters", "gamma");
   }
 
+  std::vector<std::string> added;  // comment lines stating conversions
   if (const toml::table* sed = table(src, top, "sediment")) {
     std::vector<std::string> keys{"d50_mm",
                                   "fall_velocity_m_s",
@@ -567,7 +687,8 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
                                   "friction_efficiency",
                                   "suspended_load_parameter",
                                   "tan_friction_angle",
-                                  "bedload_parameter"};
+                                  "bedload_parameter",
+                                  "water_temperature_c"};
     if (c.IOVER == 1) keys.emplace_back("overtopping_suspended_load_parameter");
     if (c.IOVER == 0 && sed->contains("overtopping_suspended_load_parameter")) {
       src.fail(*sed->get("overtopping_suspended_load_parameter"),
@@ -575,8 +696,8 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
     }
     only_keys(src, *sed, "sediment", keys);
     c.D50 = number(src, *sed, "sediment", "d50_mm");
-    c.Wf = number(src, *sed, "sediment", "fall_velocity_m_s");
     c.Sg = number(src, *sed, "sediment", "specific_gravity");
+    fall_velocity(src, *sed, c, added);
     sediment_value(src, *sed, c, "breaking_efficiency");
     sediment_value(src, *sed, c, "friction_efficiency");
     sediment_value(src, *sed, c, "suspended_load_parameter");
@@ -595,7 +716,6 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
   }
 
   // --- waves and water level ---
-  std::vector<std::string> added;  // comment lines stating conversions
   const toml::table* rec = table(src, top, "records");
   const toml::table* wav = table(src, top, "waves");
   const toml::table* lev = table(src, top, "water_level");
@@ -727,6 +847,7 @@ InfileCase parse_case(const std::string& text, const std::string& shown, const f
     c.chosen.push_back({"RWH", c.RWH, RECOMMENDED});
   }
 
+  summary_request(src, top, c);
   for (const std::string& line : added) c.comments.push_back(line);
   if (!c.chosen.empty())
     for (const std::string& line : chosen_lines(c)) c.comments.push_back(line);

@@ -7,7 +7,9 @@
 // columns 1-8, comment lines padded to 70 characters.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace case_toml {
@@ -62,6 +64,10 @@ struct InfileCase {
   };
   std::vector<Chosen> chosen;
   double froude_scale = 1;  // the factor a laboratory case was scaled up by (1: as given)
+  // What the storm summary measures the profile change at ([summary]; not in the infile):
+  std::optional<double> erosion_level;                     // reference level (m); none: the peak SWL
+  std::vector<double> retreat_levels;                      // further levels of the retreat (m)
+  std::optional<std::pair<double, double>> control_box;    // [x1, x2] in the profile's chainage (m)
 };
 
 // The infile text. Throws CaseFileError when a comment line is longer than

@@ -83,6 +83,7 @@ constexpr InputTerm TERMS[] = {
 constexpr double USUAL_ANGLE = 60.0;         // degrees either side of normal incidence
 constexpr double MIN_STEEPNESS = 0.001;      // Hrms over the deep-water wave length
 constexpr double MAX_STEEPNESS = 0.05;
+constexpr double PEAK_LOSS = 0.01;           // a series peak lowered by more than this part is said
 constexpr int SLOW_NODES_FIXED = 20000;      // grid nodes beyond which a fixed-bottom run is slow
 constexpr int SLOW_NODES_PROFILE = 5000;     // the same with profile evolution
 constexpr int INTEGER_COLS = 8;
@@ -501,6 +502,36 @@ InputCheck check_input(std::istream& in, const std::string& name) {
                    [](const InputWarning& a, const InputWarning& b) { return a.line < b.line; });
   c.status = !c.error.empty() ? 2 : c.warnings.empty() ? 0 : 1;
   return c;
+}
+
+std::vector<std::string> peak_losses(const ModelState& s) {
+  std::vector<std::string> out;
+  if (s.IJOINT != 0) return out;
+  struct Series {
+    const char* what;
+    const InputArray& points;
+    const InputArray& times;
+    int n;
+    const InputArray& records;
+  };
+  const Series series[] = {{"still water level", s.SWLIN, s.TSURG, s.NSURG + 1, s.SWLBC},
+                           {"wave height Hrms", s.HRMSIN, s.TWAVE, s.NWAVE + 1, s.HRMSBC}};
+  for (const Series& x : series) {
+    int peak = 1;
+    for (int k = 2; k <= x.n; ++k)
+      if (x.points[k] > x.points[peak]) peak = k;
+    // a series that rises to its end or falls from its start is a ramp, not a storm peak
+    if (peak == 1 || peak == x.n) continue;
+    double run = x.records[1];
+    for (int i = 2; i <= s.NTIME; ++i) run = std::max(run, x.records[i]);
+    const double top = x.points[peak];
+    if (!(top > 0.0) || !(top - run > PEAK_LOSS * top)) continue;
+    out.push_back(std::string("the peak ") + x.what + " of " + num(top) + " m at t = " + num(x.times[peak]) +
+                  " s runs as " + num(run) + " m, the highest mean over a record (" +
+                  num(100.0 * (top - run) / top) + " % lower); to keep the peak, give the records as a table " +
+                  "(IJOINT=1, [records] in a case file) or make the records around the peak shorter");
+  }
+  return out;
 }
 
 std::string warning_lines(const std::string& name, const std::vector<InputWarning>& warnings) {

@@ -57,6 +57,12 @@ struct InputCheck {
 // model would, and checks it.
 InputCheck check_input(std::istream& in, const std::string& name);
 
+// Point series (IJOINT=0) run as their means over each record: for the
+// still water level and the wave height whose peak (a point inside the
+// series) the highest record mean lowers by more than 1 %, what the run
+// keeps of it and how to keep the peak; empty for a records table.
+std::vector<std::string> peak_losses(const ModelState& s);
+
 // The warnings, one line each: "NAME: line N, columns a-b: warning: text".
 std::string warning_lines(const std::string& name, const std::vector<InputWarning>& warnings);
 

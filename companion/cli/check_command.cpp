@@ -222,6 +222,12 @@ void print_records(std::ostream& out, const ModelState& s) {
   }
 }
 
+// Below the records: the peaks of the point series that their record means
+// lower (a note; the run is as the input asks).
+void print_peak_losses(std::ostream& out, const ModelState& s) {
+  for (const std::string& p : peak_losses(s)) out << "  note: " << p << '\n';
+}
+
 }  // namespace
 
 int check_case(const std::string& arg, std::ostream& out, std::ostream& err) {
@@ -268,6 +274,7 @@ int check_infile(std::istream& in, const std::string& name, std::ostream& out, s
   out << name << ": " << c.record.lines.size() << " lines read\n";
   print_record(out, c.record, s.IJOINT == 1, chosen);
   print_records(out, s);
+  print_peak_losses(out, s);
   print_grid(out, s);
   out << warnings_report(name, c.warnings);
   return c.status;

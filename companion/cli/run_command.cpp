@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "companion/batch/batch_command.h"
 #include "companion/run/case_run.h"
 #include "model/state/stop.h"
 
@@ -44,6 +45,7 @@ void add_run_command(CLI::App& app) {
   run->add_option("--summary-row", *row,
                   "After a completed run write the storm summary to this file: the header of the value columns "
                   "of summary.csv, then the whole run's values");
+  add_summary_request_options(*run, settings->request);
   run->callback([case_arg, settings, no_table, no_netcdf, row]() {
     settings->table = !*no_table;
     settings->netcdf = !*no_netcdf;
@@ -51,6 +53,7 @@ void add_run_command(CLI::App& app) {
     std::string command = "vorlax run " + *case_arg;
     if (!settings->start.empty()) command += " --start " + settings->start;
     if (settings->float32) command += " --float32";
+    command += summary_request_text(settings->request);
     const int status = run_case(*case_arg, command, *settings);
     if (status == EXIT_WRITE_FAILED) {
       // After a failed write HDF5 keeps the file it could not flush, and its

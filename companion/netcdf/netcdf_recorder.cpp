@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <ctime>
 
@@ -117,6 +118,28 @@ std::vector<std::string> comment_lines(const std::string& infile_text, int NLINE
   return out;
 }
 
+double chainage_shift(const std::string& infile_text) {
+  const std::string head = "Profile x shifted by ";
+  const std::string point = "seaward point x = ";
+  int nlines = 0;
+  const std::size_t eol = infile_text.find('\n');
+  const std::string first = infile_text.substr(0, eol);
+  const char* b = first.data();
+  while (b < first.data() + first.size() && *b == ' ') ++b;
+  std::from_chars(b, first.data() + first.size(), nlines);
+  for (const std::string& line : comment_lines(infile_text, std::clamp(nlines, 0, 99))) {
+    if (line.rfind(head, 0) != 0) continue;
+    const std::size_t at = line.find(point);
+    if (at == std::string::npos) continue;
+    const char* p = line.data() + at + point.size();
+    double x0 = 0.0;
+    const auto [end, ec] = std::from_chars(p, line.data() + line.size(), x0);
+    if (ec == std::errc() && std::string(end, line.data() + line.size()) == " is x = 0" && std::isfinite(x0))
+      return x0;
+  }
+  return 0.0;
+}
+
 double fill_double() { return NC_FILL_DOUBLE; }
 
 NetcdfRecorder::NetcdfRecorder(std::filesystem::path path, RunDescription run, NetcdfTarget target)
@@ -141,6 +164,7 @@ void NetcdfRecorder::create(const ModelState& s) {
   else
     sink_ = std::make_unique<NetcdfSink>(path_, target_ == NetcdfTarget::Memory);
   nodes_ = s.JMAX;
+  shift_ = chainage_shift(run_.infile_text);
   StaticWriter statics(*sink_);
 
   const Dimensions dims = define_dimensions(s);
@@ -235,6 +259,15 @@ void NetcdfRecorder::define_grid(const ModelState& s, StaticWriter& statics) {
   const int xv = statics.define(id, "x", ValueType::Double, {x_dim_}, "m", "cross-shore distance",
                                 "from the seaward boundary node 1, positive landward", std::move(x));
   f.text(id, xv, "axis", "X");
+  if (shift_ != 0.0) {
+    // the survey's own positions beside the model's x, an auxiliary coordinate of the node arrays
+    std::vector<double> chainage(n);
+    for (int j = 1; j <= nodes_; ++j) chainage[static_cast<std::size_t>(j - 1)] = s.XB[j] + shift_;
+    statics.define(id, "chainage", ValueType::Double, {x_dim_}, "m", "survey chainage",
+                   "x plus the chainage of the seaward profile point, as the profile was surveyed; the case "
+                   "file's profile was shifted to x = 0 at that point",
+                   std::move(chainage));
+  }
   statics.define(id, "node", ValueType::Int, {x_dim_}, "1", "node number",
                  "model node number: 1 at the seaward boundary, JMAX at the landward end", std::move(numbers));
 }
@@ -419,8 +452,9 @@ void NetcdfRecorder::define_node_arrays(const ModelState& s) {
                                     "bottom change since the start", "", "m", "",
                                     joined("bottom elevation less that of the first output time",
                                            range_comment(NodeRange::Grid)));
+    if (shift_ != 0.0) f.text(f.root(), change_var_, "coordinates", "node chainage");
   }
-  storm_.start(s);
+  storm_.start(s, shift_);
   define_new_variables(s);
 }
 
@@ -442,6 +476,7 @@ void NetcdfRecorder::define_new_variables(const ModelState& s) {
     const int v = define_node_array(f, time_dim_, x_dim_, run_.float32, n, field.name, field.long_name,
                                     field.standard_name, field.units, field.cell_methods,
                                     joined(field.detail, range_comment(field.range)));
+    if (shift_ != 0.0) f.text(id, v, "coordinates", "node chainage");
     node_vars_[k] = v;
   }
 

@@ -33,6 +33,12 @@ struct RunDescription {
 // characters and stripped of trailing blanks (and a carriage return).
 std::vector<std::string> comment_lines(const std::string& infile_text, int NLINES);
 
+// The survey chainage of model x = 0: the seaward profile point's x that
+// the case file's comment line "Profile x shifted by S m: seaward point x =
+// X0 is x = 0" states (the line `vorlax infile` and `vorlax run` write for
+// a TOML case whose profile does not start at x = 0); 0 without that line.
+double chainage_shift(const std::string& infile_text);
+
 // The fill value of every double variable (the netCDF default).
 double fill_double();
 
@@ -106,6 +112,7 @@ class NetcdfRecorder final : public RunObserver {
   std::vector<bool> node_wanted_; // per node field, whether the run's options allow it
   std::vector<int> scalar_vars_;  // per scalar field, -1 while not in the file
   int change_var_ = -1;           // bottom change since the first output time
+  double shift_ = 0.0;            // chainage of x = 0 (chainage_shift of the input)
   std::vector<double> row_;       // one time row, reused
   std::vector<double> first_bottom_;
   StormRecorder storm_;  // the storm summary variables

@@ -27,25 +27,24 @@ int define_var(DatasetSink& f, const std::string& name, std::vector<int> dims, c
 
 }  // namespace
 
-void StormRecorder::start(const ModelState& s) {
-  const auto values = storm_values();
+void StormRecorder::start(const ModelState& s, double shift) {
+  shift_ = shift;
+  const auto values = storm_all_values();
   wanted_.assign(values.size(), false);
   time_vars_.assign(values.size(), -1);
   run_vars_.assign(values.size(), -1);
   for (std::size_t k = 0; k < values.size(); ++k) {
-    const StormValue& v = values[k];
-    // a value since the start (profile change, the run's warning counts) enters the file with its first value
-    wanted_[k] = v.in_netcdf && (!v.per_record || s.IOVER == 1);
+    wanted_[k] = storm_value_wanted(values[k], s);
   }
 }
 
 bool StormRecorder::has_value(std::size_t k, const ModelState& s) const {
-  const StormValue& v = storm_values()[k];
+  const StormValue& v = storm_all_values()[k];
   return v.value(s, s.SUMMARY.REC).has_value() || v.value(s, s.SUMMARY.RUN).has_value();
 }
 
 void StormRecorder::define(DatasetSink& f, int time_dim, std::size_t k) {
-  const StormValue& v = storm_values()[k];
+  const StormValue& v = storm_all_values()[k];
   const std::string name = v.name;
   time_vars_[k] = v.per_record
                       ? define_var(f, "record_" + name, {time_dim}, v,
@@ -55,12 +54,15 @@ void StormRecorder::define(DatasetSink& f, int time_dim, std::size_t k) {
 }
 
 void StormRecorder::put(DatasetSink& f, std::size_t t, const ModelState& s) const {
-  const auto values = storm_values();
+  const auto values = storm_all_values();
   const double fill = NC_FILL_DOUBLE;
   for (std::size_t k = 0; k < values.size(); ++k) {
     if (time_vars_[k] < 0) continue;
-    const double now = values[k].value(s, s.SUMMARY.REC).value_or(fill);
-    const double run = values[k].value(s, s.SUMMARY.RUN).value_or(fill);
+    const double add = values[k].position ? shift_ : 0.0;
+    const auto now_value = values[k].value(s, s.SUMMARY.REC);
+    const auto run_value = values[k].value(s, s.SUMMARY.RUN);
+    const double now = now_value ? *now_value + add : fill;
+    const double run = run_value ? *run_value + add : fill;
     f.put_at(f.root(), time_vars_[k], t, now);
     f.put_all(f.root(), run_vars_[k], {run});
   }

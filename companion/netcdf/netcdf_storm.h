@@ -18,8 +18,9 @@ namespace companion {
 
 class StormRecorder {
  public:
-  // The variables the run's options allow; none is defined yet.
-  void start(const ModelState& s);
+  // The variables the run's options allow; none is defined yet. Positions
+  // are written in the profile's chainage, model x plus `shift`.
+  void start(const ModelState& s, double shift = 0.0);
   // Defines the variables that have their first value now; calls
   // enter_define_mode first when there is any.
   template <class EnterDefineMode>
@@ -37,6 +38,7 @@ class StormRecorder {
   bool has_value(std::size_t k, const ModelState& s) const;
   void define(DatasetSink& f, int time_dim, std::size_t k);
 
+  double shift_ = 0.0;                     // chainage of model x = 0
   std::vector<bool> wanted_;               // per storm value, whether the options allow it
   std::vector<int> time_vars_, run_vars_;  // per storm value, -1 while not in the file
 };

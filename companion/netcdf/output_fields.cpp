@@ -33,7 +33,7 @@ bool overtopping_run(const RunOptions& o) { return o.overtopping; }
 bool permeable_run(const RunOptions& o) { return o.permeable; }
 bool evolution_run(const RunOptions& o) { return o.evolution; }
 
-const std::array<NodeField, 27> NODE_FIELDS{{
+const std::array<NodeField, 28> NODE_FIELDS{{
     {"zb", "m", "bottom elevation",
      "above the datum Z = 0 of the input profile; as OBPROF shows it: during profile evolution the profile at the "
      "end of the step",
@@ -52,6 +52,8 @@ const std::array<NodeField, 27> NODE_FIELDS{{
      NodeRange::Setup, always, always_now, [](const ModelState& s, int j) { return s.SIGMA[j]; }},
     {"hrms", "m", "rms wave height", "root-mean-square wave height, sqrt(8) times sigma", NONE, NONE,
      NodeRange::Setup, always, always_now, [](const ModelState& s, int j) { return s.RT8 * s.SIGMA[j]; }},
+    {"hm0", "m", "spectral wave height Hm0", "spectral significant wave height, 4 times sigma", NONE, NONE,
+     NodeRange::Setup, always, always_now, [](const ModelState& s, int j) { return 4.0 * s.SIGMA[j]; }},
     {"wsetup", "m", "wave setup", "mean water level above the still water level", NONE, MEAN, NodeRange::Wet,
      always, always_now, [](const ModelState& s, int j) { return s.WSETUP[j]; }},
     {"umn", "m s-1", "mean cross-shore current", "positive landward; the undertow is negative",

@@ -8,6 +8,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/state/model_state.h"
 
@@ -23,9 +25,41 @@ struct StormValue {
   // The value for `t` (ignored by profile values); none where the run does
   // not define it (no overtopping, no profile evolution, no shoreline or toe).
   std::optional<double> (*value)(const ModelState& s, const StormStats& t);
+  bool waves = false;     // a stretch value of every run (wave heights), not only with overtopping
+  bool position = false;  // a cross-shore position: written in the profile's chainage (model x + shift)
+  int level = 0;          // 0: every run's; k > 0: of the k-th further level; -1: of the control box
 };
 
+// The values every run has: the columns of summary.csv of a run that asks
+// for no further level and no control box.
 std::span<const StormValue> storm_values();
+// The values of what a run may ask for (the control box, the further
+// levels), in their order after those.
+std::span<const StormValue> storm_request_values();
+// Both lists, one after the other.
+std::span<const StormValue> storm_all_values();
+
+// Whether run `s` asked for value `v` (always, for a value of storm_values()).
+bool storm_value_asked(const StormValue& v, const ModelState& s);
+
+// Whether the netCDF file (and the Python package) carries value `v` for run
+// `s`: rates with overtopping, wave heights always, profile values with
+// profile evolution, further-level values for the levels asked for.
+bool storm_value_wanted(const StormValue& v, const ModelState& s);
+
+// What the caller asks of the profile measures: the reference level (none:
+// the highest still water level of the storm), further levels at which the
+// retreat is measured, and a control box [x1, x2] in the profile's chainage.
+struct SummaryRequest {
+  std::optional<double> level;
+  std::vector<double> levels;
+  std::optional<std::pair<double, double>> box;
+};
+
+// Sets `r` into s.SUMMARY.REQ before a run; the box is taken from chainage to
+// model x by subtracting `shift`. More than MAXLEV levels are left for the
+// run to refuse (its request check names them).
+void set_summary_request(ModelState& s, const SummaryRequest& r, double shift);
 
 // The columns of summary.csv that describe a case's input, before its storm
 // values: the number of records and the storm duration; the peak still water
@@ -38,15 +72,18 @@ std::span<const StormValue> storm_values();
 inline constexpr int INPUT_COLUMNS = 9;
 
 // summary.csv: the input columns, then the value columns, comma-separated,
-// in the order above.
-std::string storm_csv_header();
-// The inputs and the whole-run values of `s` in those columns, blank where
-// not defined.
-std::string storm_csv_values(const ModelState& s);
+// in the order above: those of storm_values(), then the control box's and
+// those of the further levels that `r` asks for (every case of a batch asks
+// for the same).
+std::string storm_csv_header(const SummaryRequest& r = {});
+// The inputs and the whole-run values of `s` in the columns of its request,
+// blank where not defined; positions in the profile's chainage, model x
+// plus `shift`.
+std::string storm_csv_values(const ModelState& s, double shift = 0.0);
 // The inputs of `s`, the value columns left blank (a run that stopped
 // during the computation: its input was read whole).
 std::string storm_csv_inputs(const ModelState& s);
 // As many empty columns (a case that stopped on its input or did not run).
-std::string storm_csv_blanks();
+std::string storm_csv_blanks(const SummaryRequest& r = {});
 
 }  // namespace companion

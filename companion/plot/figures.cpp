@@ -43,9 +43,10 @@ enum Colour : PLINT {
   WATER,
   STONE,
   FAINT_SAND,
-  DARK_BLUE
+  DARK_BLUE,
+  ERODED
 };
-constexpr PLINT FIRST_RAMP = 16;
+constexpr PLINT FIRST_RAMP = ERODED + 1;
 constexpr PLINT RAMP_SIZE = 64;
 
 // PLplot line styles: 1 solid, 2 short dashes, 3 long dashes, 4 long and short dashes.
@@ -84,6 +85,7 @@ struct Panel {
   std::vector<double> faint_bottom; // bottom drawn pale on its own right-hand scale
   std::string y2label;              // right-hand axis of curves2
   std::vector<Curve> curves2;
+  std::vector<double> x = {};       // own abscissae of a detail (its curves and bands); empty: the figure's
 };
 
 struct Figure {
@@ -122,8 +124,9 @@ void set_colours() {
   const PLINT fixed[][3] = {{255, 255, 255}, {0, 0, 0},       {139, 90, 43},   {110, 110, 110},
                             {31, 119, 180},  {120, 180, 230}, {214, 39, 40},   {44, 160, 44},
                             {255, 127, 14},  {148, 103, 189}, {225, 225, 225}, {230, 205, 150},
-                            {190, 220, 245}, {165, 160, 150}, {242, 234, 215}, {10, 60, 140}};
-  for (PLINT i = 0; i <= DARK_BLUE; ++i) plscol0(i, fixed[i][0], fixed[i][1], fixed[i][2]);
+                            {190, 220, 245}, {165, 160, 150}, {242, 234, 215}, {10, 60, 140},
+                            {235, 90, 70}};
+  for (PLINT i = 0; i <= ERODED; ++i) plscol0(i, fixed[i][0], fixed[i][1], fixed[i][2]);
   for (PLINT k = 0; k < RAMP_SIZE; ++k) {
     const double a = static_cast<double>(k) / (RAMP_SIZE - 1);
     plscol0(FIRST_RAMP + k, static_cast<PLINT>(30 + a * 190), static_cast<PLINT>(80 - a * 40),
@@ -315,8 +318,18 @@ void draw_figure(const fs::path& png, const Figure& fig) {
   const double top = 0.88, bottom = 0.10, gap = np > 2 ? 0.04 : 0.08;
   const double height = (top - bottom - gap * static_cast<double>(np - 1)) / static_cast<double>(np);
   const double right = VIEWPORT_LEFT + VIEWPORT_WIDTH;
+  const double figure_xlo = xlo, figure_xhi = xhi;
   for (std::size_t k = 0; k < np; ++k) {
     const Panel& p = fig.panels[k];
+    // a detail panel spans its own abscissae
+    const std::vector<double>& px = p.x.empty() ? fig.x : p.x;
+    xlo = figure_xlo;
+    xhi = figure_xhi;
+    if (!p.x.empty()) {
+      xlo = std::numeric_limits<double>::max();
+      xhi = -xlo;
+      bounds(p.x, xlo, xhi);
+    }
     double lo = std::numeric_limits<double>::max(), hi = -lo;
     for (const Curve& c : p.curves) bounds(c.y, lo, hi);
     for (const Band& b : p.bands) bounds(b.top, lo, hi);
@@ -331,13 +344,13 @@ void draw_figure(const fs::path& png, const Figure& fig) {
       bounds(p.faint_bottom, blo, bhi);
       padded_range(blo, bhi);
       plwind(xlo, xhi, blo, bhi);
-      draw_band(fig.x, Band{p.faint_bottom, {}, FAINT_SAND}, blo);
+      draw_band(px, Band{p.faint_bottom, {}, FAINT_SAND}, blo);
       plcol0(GREY);
       plbox("", 0.0, 0, "cmstv", 0.0, 0);
       plmtex("r", 5.0, 0.5, 0.5, "bottom (m)");
     }
     plwind(xlo, xhi, lo, hi);
-    for (const Band& b : p.bands) draw_band(fig.x, b, lo);
+    for (const Band& b : p.bands) draw_band(px, b, lo);
     plcol0(GRID);
     plbox("g", 0.0, 0, "g", 0.0, 0);
     plcol0(BLACK);
@@ -347,7 +360,7 @@ void draw_figure(const fs::path& png, const Figure& fig) {
     pllab(k + 1 == np ? fig.xlabel.c_str() : "", p.ylabel.c_str(), "");
     if (k == 0) plmtex("t", 2.4, 0.0, 0.0, fig.title.c_str());
     plwidth(2.0);
-    for (const Curve& c : p.curves) draw_curve(fig.x, c);
+    for (const Curve& c : p.curves) draw_curve(px, c);
     plwidth(1.0);
     for (const Marker& m : p.markers) {
       plcol0(m.colour);
@@ -365,7 +378,7 @@ void draw_figure(const fs::path& png, const Figure& fig) {
       plbox("", 0.0, 0, "cmstv", 0.0, 0);
       plmtex("r", 5.0, 0.5, 0.5, p.y2label.c_str());
       plwidth(2.0);
-      for (const Curve& c : p.curves2) draw_curve(fig.x, c);
+      for (const Curve& c : p.curves2) draw_curve(px, c);
       plwidth(1.0);
     }
     legend(p);
@@ -437,12 +450,20 @@ struct RunFacts {
   std::size_t records = 0;
   bool hard = false, oblique = false, evolution = false;
   std::string start;  // the date after "seconds since ", "" without one
+  std::string xlabel; // the survey chainage where the file has one, else the model's x
 };
+
+FigureAxis axis_of(const NcFile& f) {
+  if (f.has_var("chainage")) return {f.all("chainage"), "chainage (m)"};
+  return {f.all("x"), "cross-shore distance x (m)"};
+}
 
 RunFacts facts_of(const NcFile& f, const fs::path& nc) {
   RunFacts r;
   r.stem = nc.stem().string();
-  r.x = f.all("x");
+  const FigureAxis axis = axis_of(f);
+  r.x = axis.x;
+  r.xlabel = axis.label;
   r.time = f.all("time");
   r.irec = series(f, "irec");
   r.tp = series(f, "record_tp");
@@ -465,14 +486,14 @@ std::string time_title(const RunFacts& r, std::size_t t) {
   if (std::isfinite(rec) && rec >= 1 && static_cast<std::size_t>(rec) <= r.records) {
     const auto i = static_cast<std::size_t>(rec) - 1;
     title += ": record " + std::to_string(i + 1) + " of " + std::to_string(r.records) + ", Hrms " +
-             format("%.2f m", r.hrms[i]) + ", Tp " + format("%.1f s", r.tp[i]) + ", water level " +
-             format("%.2f m", r.swl[i]);
+             format("%.2f m", r.hrms[i]) + " (Hm0 " + format("%.2f m", std::sqrt(2.0) * r.hrms[i]) + "), Tp " +
+             format("%.1f s", r.tp[i]) + ", water level " + format("%.2f m", r.swl[i]);
   }
   return title + ", t = " + format("%.2f h", at(r.time, t) / 3600.0);
 }
 
 Figure profile_figure(const NcFile& f, const RunFacts& r, std::size_t t) {
-  Figure fig{time_title(r, t), "cross-shore distance x (m)", r.x, {}};
+  Figure fig{time_title(r, t), r.xlabel, r.x, {}};
   const std::vector<double> zb = values(f, "zb", t), h = values(f, "h", t), eta = values(f, "eta", t);
   const std::vector<double> zp = r.hard ? values(f, "zp", t) : std::vector<double>{};
   const std::vector<double> level = where_deep(eta, h);
@@ -523,7 +544,7 @@ Figure profile_figure(const NcFile& f, const RunFacts& r, std::size_t t) {
   if (std::isfinite(rcrest)) {
     std::string crest = "crest " + format("%.2f m", rcrest);
     if (std::isfinite(jcrest) && jcrest >= 1 && jcrest <= static_cast<double>(r.x.size()))
-      crest += " at x = " + format("%.1f m", r.x[static_cast<std::size_t>(jcrest) - 1]);
+      crest += " at " + format("%.1f m", r.x[static_cast<std::size_t>(jcrest) - 1]);
     levels.note.push_back(crest);
   }
   if (std::isfinite(qotf)) levels.note.push_back("overtopping " + format("%.3g l/s per m", qotf * 1000.0));
@@ -531,13 +552,14 @@ Figure profile_figure(const NcFile& f, const RunFacts& r, std::size_t t) {
 
   Panel waves{"height (m)", {}, {}, {}, {}, {}, "", {}};
   waves.curves.push_back({"Hrms", values(f, "hrms", t), RED});
+  waves.curves.push_back({"Hm0 = 4#gs", values(f, "hm0", t), ORANGE, LONG_DASH});
   waves.curves.push_back({"setup", where_deep(values(f, "wsetup", t), h), GREEN});
   fig.panels = {levels, waves};
   return fig;
 }
 
 Figure currents_figure(const NcFile& f, const RunFacts& r, std::size_t t) {
-  Figure fig{time_title(r, t), "cross-shore distance x (m)", r.x, {}};
+  Figure fig{time_title(r, t), r.xlabel, r.x, {}};
   Panel currents{"velocity (m/s)", {}, {}, {}, {}, values(f, "zb", t), "", {}};
   currents.curves.push_back({"undertow UMN", values(f, "umn", t), BLUE});
   if (r.oblique) currents.curves.push_back({"longshore current VMN", values(f, "vmn", t), RED});
@@ -546,7 +568,7 @@ Figure currents_figure(const NcFile& f, const RunFacts& r, std::size_t t) {
 }
 
 Figure transport_figure(const NcFile& f, const RunFacts& r, std::size_t t) {
-  Figure fig{time_title(r, t), "cross-shore distance x (m)", r.x, {}};
+  Figure fig{time_title(r, t), r.xlabel, r.x, {}};
   Panel rates{"transport rate (m#u2#d/s)", {}, {}, {}, {}, values(f, "zb", t), "", {}};
   rates.curves.push_back({"bedload, cross-shore", values(f, "qbedx", t), BROWN});
   rates.curves.push_back({"suspended load, cross-shore", values(f, "qsusx", t), BLUE});
@@ -578,8 +600,11 @@ Figure timeseries_figure(const NcFile& f, const RunFacts& r) {
   std::vector<double> hours(r.time.size());
   for (std::size_t k = 0; k < r.time.size(); ++k) hours[k] = r.time[k] / 3600.0;
 
-  Panel forcing{"Hrms, SWL (m)", {}, {}, {}, {}, {}, "Tp (s)", {}};
+  Panel forcing{"Hrms, Hm0, SWL (m)", {}, {}, {}, {}, {}, "Tp (s)", {}};
   forcing.curves.push_back(record_steps(r, r.hrms, "Hrms at the boundary", RED));
+  std::vector<double> hm0(r.hrms.size());
+  for (std::size_t i = 0; i < hm0.size(); ++i) hm0[i] = std::sqrt(2.0) * r.hrms[i];  // 4 sigma = sqrt(2) Hrms
+  forcing.curves.push_back(record_steps(r, hm0, "Hm0 at the boundary", ORANGE, LONG_DASH));
   forcing.curves.push_back(record_steps(r, r.swl, "still water level", DARK_BLUE, SHORT_DASH));
   forcing.curves2.push_back(record_steps(r, r.tp, "Tp", GREY, LONG_DASH));
   // the right-hand curves follow the steps' own abscissae
@@ -627,30 +652,111 @@ Figure timeseries_figure(const NcFile& f, const RunFacts& r) {
   return fig;
 }
 
-Figure change_figure(const NcFile& f, const RunFacts& r) {
-  const std::size_t n = r.time.size();
-  Figure fig{r.stem + ", bottom profile at every output time", "cross-shore distance x (m)", r.x, {}};
-  // Legend entries for at most eight output times, always the first and last.
-  const std::size_t shown = std::min<std::size_t>(n, 8);
-  auto labelled = [&](std::size_t t) {
-    if (shown == n) return true;
-    for (std::size_t k = 0; k < shown; ++k)
-      if (t == (k * (n - 1)) / (shown - 1)) return true;
-    return false;
-  };
-  Panel bottoms{"bottom elevation (m)", {}, {}, {}, {}, {}, "", {}};
-  Panel change{"change since start (m)", {}, {}, {}, {}, {}, "", {}};
-  for (std::size_t t = 0; t < n; ++t) {
-    const std::string label = "t = " + format("%.2f h", r.time[t] / 3600.0);
-    const PLINT c = ramp_colour(t, n);
-    bottoms.curves.push_back({label, values(f, "zb", t), c, SOLID, labelled(t)});
-    change.curves.push_back({label, values(f, "bottom_change", t), c, SOLID, false});
+std::vector<double> slice(const std::vector<double>& v, std::size_t from, std::size_t to) {
+  if (v.size() < to) return v;
+  return std::vector<double>(v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(to));
+}
+
+// Narrows the profiles' panel to where the profile changed near and above
+// the level: the nodes whose start bottom lies above 1 m below it and whose
+// bottom moved by more than 5 % of the largest move there, with half that
+// stretch (at least 10 m) on either side. A dune's eroded face is a few
+// metres wide on a profile hundreds of metres long.
+void detail(Panel& p, const std::vector<double>& x, const std::vector<double>& start, const std::vector<double>& end,
+            double level) {
+  if (!std::isfinite(level) || x.size() < 2) return;
+  const std::size_t n = std::min({x.size(), start.size(), end.size()});
+  double most = 0.0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (start[i] > level - 1.0 && std::isfinite(end[i])) most = std::max(most, std::abs(end[i] - start[i]));
+  if (!(most > 0.0)) return;
+  std::size_t first = n, last = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!(start[i] > level - 1.0) || !(std::abs(end[i] - start[i]) > 0.05 * most)) continue;
+    first = std::min(first, i);
+    last = std::max(last, i);
   }
+  if (first > last) return;
+  const double pad = std::max(10.0, 0.5 * (x[last] - x[first]));
+  std::size_t from = first, to = last + 1;
+  while (from > 0 && x[from - 1] >= x[first] - pad) --from;
+  while (to < n && x[to] <= x[last] + pad) ++to;
+  if (from == 0 && to == n) return;
+  p.x = slice(x, from, to);
+  for (Curve& c : p.curves) c.y = slice(c.y, from, to);
+  for (Band& b : p.bands) {
+    b.top = slice(b.top, from, to);
+    b.bottom = slice(b.bottom, from, to);
+  }
+}
+
+// The profile change: the start and the final bottom and those of the
+// chosen output times, the highest still water level of the storm and the
+// reference level of the storm summary's measures (when the file has it),
+// the area eroded above that level shaded; below, the change since the start.
+Figure change_figure(const NcFile& f, const RunFacts& r, const std::vector<std::size_t>& chosen) {
+  const std::size_t n = r.time.size();
+  Figure fig{r.stem + ", profile change over the storm", r.xlabel, r.x, {}};
+  std::vector<std::size_t> shown = {0};
+  for (std::size_t t : chosen)
+    if (t > 0 && t + 1 < n) shown.push_back(t);
+  std::sort(shown.begin(), shown.end());
+  shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+  if (n > 1) shown.push_back(n - 1);
+
+  const std::vector<double> start = values(f, "zb", 0), end = values(f, "zb", n - 1);
+  Panel bottoms{"elevation (m)", {}, {}, {}, {}, {}, "", {}};
+  Panel change{"change since start (m)", {}, {}, {}, {}, {}, "", {}};
+  const std::vector<double> level = series(f, "run_erosion_level");
+  const double zref = level.empty() ? NaN : level[0];
+  if (std::isfinite(zref)) {
+    // eroded above the level: between the start bottom and the final one (or the level) where the start lay higher
+    Band eroded{std::vector<double>(r.x.size(), NaN), std::vector<double>(r.x.size(), NaN), ERODED};
+    for (std::size_t i = 0; i < r.x.size() && i < start.size() && i < end.size(); ++i) {
+      const double top = std::max(start[i], zref), floor = std::max(end[i], zref);
+      if (std::isfinite(top) && std::isfinite(floor) && top > floor) {
+        eroded.top[i] = top;
+        eroded.bottom[i] = floor;
+      } else if (std::isfinite(top) && std::isfinite(floor)) {
+        eroded.top[i] = floor;  // a zero-width stretch joins the shaded pieces at nodes without erosion
+        eroded.bottom[i] = floor;
+      }
+    }
+    bottoms.bands.push_back(eroded);
+  }
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    const std::size_t t = shown[k];
+    const bool first = t == 0, last = t + 1 == n && n > 1;
+    const std::string when = format("%.2f h", r.time[t] / 3600.0);
+    const std::string label = first ? "start" : last ? "end, t = " + when : "t = " + when;
+    const PLINT c = first ? BLACK : last ? RED : ramp_colour(k, shown.size());
+    bottoms.curves.push_back({label, values(f, "zb", t), c, first ? LONG_DASH : SOLID});
+    if (!first) change.curves.push_back({label, values(f, "bottom_change", t), c, SOLID, false});
+  }
+  // the levels across the whole profile
+  double peak = NaN;
+  for (double z : r.swl)
+    if (std::isfinite(z) && !(z <= peak)) peak = z;
+  if (std::isfinite(peak))
+    bottoms.curves.push_back({(zref == peak ? "peak SWL = reference level " : "peak still water level ") +
+                                  format("%.2f m", peak),
+                              std::vector<double>(r.x.size(), peak), DARK_BLUE, SHORT_DASH});
+  if (std::isfinite(zref) && zref != peak)
+    bottoms.curves.push_back({"reference level " + format("%.2f m", zref), std::vector<double>(r.x.size(), zref),
+                              PURPLE, DASH_DOT});
+  const std::vector<double> eroded = series(f, "run_eroded_above_level"),
+                            retreat = series(f, "run_retreat_at_level");
+  if (!eroded.empty() && std::isfinite(eroded[0]))
+    bottoms.note.push_back("eroded above " + format("%.2f m", zref) + ": " + format("%.2f m#u3#d/m", eroded[0]));
+  if (!retreat.empty() && std::isfinite(retreat[0])) bottoms.note.push_back("retreat " + format("%.2f m", retreat[0]));
+  detail(bottoms, r.x, start, end, zref);
   fig.panels = {bottoms, change};
   return fig;
 }
 
 }  // namespace
+
+FigureAxis figure_axis(const fs::path& nc) { return axis_of(NcFile(nc, NcFile::Mode::Read)); }
 
 TimeSelection parse_time_selection(const std::string& text) {
   if (text == "all") return {};
@@ -713,7 +819,10 @@ std::vector<fs::path> plot_file(const fs::path& nc, const fs::path& out_dir, con
   }
   if (r.evolution && n > 0) {
     written.push_back(out_dir / (r.stem + "_profile_change.png"));
-    draw_figure(written.back(), change_figure(f, r));
+    // the chosen output time among the start and the end
+    const std::vector<std::size_t> chosen =
+        times.kind == TimeSelection::Kind::One ? picked : std::vector<std::size_t>{};
+    draw_figure(written.back(), change_figure(f, r, chosen));
   }
   return written;
 }

@@ -9,6 +9,14 @@
 
 namespace companion {
 
+// The abscissa of the figures along the profile: the survey chainage where
+// the file has one (a case whose profile was shifted to x = 0), else x.
+struct FigureAxis {
+  std::vector<double> x;
+  std::string label;
+};
+FigureAxis figure_axis(const std::filesystem::path& nc);
+
 // Which output times get their own figures.
 struct TimeSelection {
   enum class Kind { All, Last, One } kind = Kind::All;
@@ -34,8 +42,10 @@ inline constexpr double MIN_DRAWN_DEPTH = 0.05;
 //   <stem>_transport_<k>.png  transport rates over a faint bottom (profile evolution only)
 // and for the whole run <stem>_timeseries.png (forcing per record, runup and
 // crest level, overtopping rate and volume) and, with profile evolution,
-// <stem>_profile_change.png (the bottom at every output time and its change
-// since the start). Returns the files written. Throws std::runtime_error
+// <stem>_profile_change.png (the start and the final bottom, and with --time K
+// that of output time K, with the peak still water level and the summary's
+// reference level, the area eroded above it shaded; their change since the
+// start). Returns the files written. Throws std::runtime_error
 // (NetcdfError for an unreadable file, std::out_of_range for a time K beyond
 // the file), also when the file has no output time.
 std::vector<std::filesystem::path> plot_file(const std::filesystem::path& nc, const std::filesystem::path& out_dir,

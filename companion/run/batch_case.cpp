@@ -121,12 +121,14 @@ int run_batch_case(const BatchCase& job) {
   run.infile_text = slurp(INFILE);
   run.command = job.command;
   StatePtr s = new_state();
+  const double shift = chainage_shift(run.infile_text);
+  set_summary_request(*s, job.request, shift);
   const int status =
       job.text_files ? run_engine(*s, job.netcdf, run, false, false) : run_on_streams(*s, job.netcdf, run);
   // the inputs are known once the whole input has been read
   if (!job.summary.empty() && (status == 0 || status == EXIT_COMPUTATION_STOPPED)) {
     std::ofstream row(job.summary, std::ios::binary);
-    row << (status == 0 ? storm_csv_values(*s) : storm_csv_inputs(*s)) << '\n';
+    row << (status == 0 ? storm_csv_values(*s, shift) : storm_csv_inputs(*s)) << '\n';
   }
   return status;
 }

@@ -229,6 +229,7 @@ int run_case(const std::string& arg, const std::string& command, const RunSettin
     }
   }
   CasePlan plan;
+  SummaryRequest request = settings.request;
   std::unique_ptr<PrivateDir> scratch;
   fs::path run_dir;
   try {
@@ -241,6 +242,10 @@ int run_case(const std::string& arg, const std::string& command, const RunSettin
         const case_toml::InfileCase c = case_toml::read_case(plan.input, arg);
         // the command line's start wins over the case file's
         if (start.empty() && !c.start.empty()) start = start_reference(c.start);
+        // and so do its levels and box
+        if (!request.level) request.level = c.erosion_level;
+        if (request.levels.empty()) request.levels = c.retreat_levels;
+        if (!request.box) request.box = c.control_box;
         std::ofstream f(run_dir / "infile", std::ios::binary);
         f << case_toml::infile_text(c);
         f.close();
@@ -272,6 +277,8 @@ int run_case(const std::string& arg, const std::string& command, const RunSettin
     return EXIT_INPUT_ERROR;
   }
   StatePtr s = new_state();
+  const double shift = chainage_shift(run.infile_text);
+  set_summary_request(*s, request, shift);
   int status = run_engine(*s, settings.netcdf ? plan.nc : fs::path(), run, isatty(STDERR_FILENO) == 1, true);
 
   if (scratch) {
@@ -289,25 +296,31 @@ int run_case(const std::string& arg, const std::string& command, const RunSettin
   }
   if (status == 0 && !settings.summary_row.empty()) {
     std::ofstream row(settings.summary_row, std::ios::binary);
-    row << storm_csv_header() << '\n' << storm_csv_values(*s) << '\n';
+    row << storm_csv_header(request) << '\n' << storm_csv_values(*s, shift) << '\n';
     if (!row) {
       std::cerr << "vorlax: cannot write " << settings.summary_row.string() << '\n';
       status = EXIT_INPUT_ERROR;
     }
   }
-  if (status == 0 && settings.table) std::cout << storm_table(*s) << std::flush;
+  if (status == 0 && settings.table) std::cout << storm_table(*s, shift) << std::flush;
   return status;
 }
 
-std::string storm_table(const ModelState& s) {
+std::string storm_table(const ModelState& s, double shift) {
   const StormStats& r = s.SUMMARY.RUN;
   const ProfileChange& c = s.SUMMARY.PROF;
+  const SandBalance& sand = s.SUMMARY.SAND;
   // a fixed bottom without overtopping has nothing to sum up
   if (r.NRUN == 0 && !(s.IPROFL == 1 && s.SUMMARY.NSTEP > 0)) return "";
   char b[256];
   std::string t;
   std::snprintf(b, sizeof b, "\nStorm summary, whole run (%.1f s)\n", r.SPAN);
   t += b;
+  if (r.SPAN > 0.0) {
+    std::snprintf(b, sizeof b, "  peak Hm0 (m)             %12.4f at the seaward boundary, %.4f at the toe (x = %.2f m)"
+                  "\n", r.HM0SEA, r.HM0TOE, r.XHM0TOE + shift);
+    t += b;
+  }
   if (r.NRUN > 0) {
     std::snprintf(b, sizeof b, "  largest R2P              %12.4f m above Z=0, %.4f m above SWL\n", r.R2PMAX,
                   r.R2PSWL);
@@ -325,23 +338,41 @@ std::string storm_table(const ModelState& s) {
     }
   }
   if (s.IPROFL == 1 && s.SUMMARY.NSTEP > 0) {
-    std::snprintf(b, sizeof b, "  eroded (m3/m)            %12.4f above SWL %.4f m, %.4f below\n", c.EROUP, c.SWLREF,
-                  c.ERODN);
+    const auto retreat = [&](const char* name, const LevelRetreat& l) {
+      if (l.IX0 == 1 && l.IX == 1)
+        std::snprintf(b, sizeof b, "  %-24s %12.4f at %.4f m, from x = %.2f m to %.2f m, positive landward\n", name,
+                      l.RETR, l.Z, l.X0 + shift, l.X + shift);
+      else
+        std::snprintf(b, sizeof b, "  %-24s %12s at %.4f m: the %s profile does not rise through the level\n", name,
+                      "-", l.Z, l.IX0 == 1 ? "final" : "start");
+      t += b;
+    };
+    std::snprintf(b, sizeof b, "  eroded (m3/m)            %12.4f above the level %.4f m%s, %.4f below\n", c.EROUPZ,
+                  c.ZREF, s.SUMMARY.REQ.IZREF == 1 ? "" : " (peak still water level)", c.ERODNZ);
     t += b;
-    std::snprintf(b, sizeof b, "  deposited (m3/m)         %12.4f above, %.4f below\n", c.DEPUP, c.DEPDN);
+    std::snprintf(b, sizeof b, "  deposited (m3/m)         %12.4f above, %.4f below\n", c.DEPUPZ, c.DEPDNZ);
     t += b;
-    std::snprintf(b, sizeof b, "  crest lowering (m)       %12.4f\n", c.CREST0 - c.CREST);
+    retreat("retreat (m)", c.RETZ);
+    for (int k = 0; k < c.NLEV; ++k) retreat("retreat, further level", c.RETL[static_cast<std::size_t>(k)]);
+    if (c.IBOX == 1) {
+      std::snprintf(b, sizeof b, "  box volume change (m3/m) %12.4f from x = %.2f m to %.2f m, positive a gain\n",
+                    c.DVBOX, c.XBOX1 + shift, c.XBOX2 + shift);
+      t += b;
+    }
+    std::snprintf(b, sizeof b, "  crest lowering (m)       %12.4f from %.4f m%s\n", c.CRESTLOW, c.ZCREST0,
+                  c.CRESTLOW < 0.0 ? ": negative, the crest rose" : "");
     t += b;
     if (c.ISHORE0 == 1 && c.ISHORE == 1) {
-      std::snprintf(b, sizeof b, "  shoreline change (m)     %12.4f from x = %.2f m, positive landward\n",
-                    c.XSHORE - c.XSHORE0, c.XSHORE0);
+      std::snprintf(b, sizeof b, "  shoreline change (m)     %12.4f from x = %.2f m at SWL %.4f m, positive landward\n",
+                    c.XSHORE - c.XSHORE0, c.XSHORE0 + shift, c.SWLREF);
       t += b;
     }
-    if (c.ITOE0 == 1 && c.ITOE == 1) {
-      std::snprintf(b, sizeof b, "  dune toe change (m)      %12.4f from x = %.2f m, positive landward\n",
-                    c.XTOE - c.XTOE0, c.XTOE0);
-      t += b;
-    }
+    std::snprintf(b, sizeof b, "  sand balance (m3/m)      %12.4f change over the grid, residual %.2g\n", sand.DVOL,
+                  sand.RESID);
+    t += b;
+    std::snprintf(b, sizeof b, "  %-24s %12.4f in at the seaward boundary, %.4f out at the landward end\n", "",
+                  sand.VSEA, sand.VLAND);
+    t += b;
   }
   t += warning_lines(s);
   return t;

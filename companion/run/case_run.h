@@ -8,6 +8,7 @@
 
 #include "companion/batch/parallel_batch.h"
 #include "companion/netcdf/netcdf_recorder.h"
+#include "companion/netcdf/storm_values.h"
 #include "model/state/model_state.h"
 
 namespace companion {
@@ -21,6 +22,7 @@ struct RunSettings {
   bool table = true;        // the storm summary table on standard output after a completed run
   bool netcdf = true;       // the netCDF file
   std::filesystem::path summary_row;  // the storm summary header and values after a completed run; empty: none
+  SummaryRequest request;   // levels and box of the profile measures; a TOML case's own fill what is not set
 };
 
 // Runs one case (see case_paths.h for where), changing the working folder of
@@ -45,8 +47,10 @@ int run_engine(ModelState& s, const std::filesystem::path& nc, const RunDescript
                bool signals);
 
 // The storm summary table printed at the end of `vorlax run`: the whole run's
-// largest runup, the peak, mean and volume of each rate (with overtopping)
-// and the profile change (with profile evolution).
-std::string storm_table(const ModelState& s);
+// largest runup, the peak, mean and volume of each rate (with overtopping),
+// the peak Hm0 at the seaward boundary and at the toe, and the profile change
+// with its sand balance (with profile evolution); positions in the profile's
+// chainage, model x plus `shift`.
+std::string storm_table(const ModelState& s, double shift = 0.0);
 
 }  // namespace companion

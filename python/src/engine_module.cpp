@@ -71,9 +71,12 @@ Recording record_kind(const std::string& record) {
   throw py::value_error("record: \"" + record + "\" is not one of none, netcdf, arrays");
 }
 
-Outcome run_text(const std::string& text, const companion::RunDescription& run, Recording record, bool interruptible) {
+Outcome run_text(const std::string& text, const companion::RunDescription& run, Recording record, bool interruptible,
+                 const companion::SummaryRequest& request) {
   Outcome o;
   StatePtr s = new_state();
+  const double shift = companion::chainage_shift(text);
+  companion::set_summary_request(*s, request, shift);
   std::istringstream in(text);
   std::ostringstream odoc, obprof, osetup, console, warnings;
   RunStreams io{in, odoc, obprof, osetup, console, &warnings};
@@ -120,8 +123,13 @@ Outcome run_text(const std::string& text, const companion::RunDescription& run, 
   o.OSETUP = osetup.str();
   o.console = console.str();
   o.warnings = warnings.str();
-  if (o.status == 0)
-    for (const companion::StormValue& v : companion::storm_values()) o.summary.push_back(v.value(*s, s->SUMMARY.RUN));
+  // the values the netCDF file would hold (those of storm_all_values), positions in the chainage
+  if (o.status == 0) {
+    for (const companion::StormValue& v : companion::storm_all_values()) {
+      const auto x = companion::storm_value_wanted(v, *s) ? v.value(*s, s->SUMMARY.RUN) : std::nullopt;
+      o.summary.push_back(x && v.position ? std::optional<double>(*x + shift) : x);
+    }
+  }
   return o;
 }
 
@@ -236,6 +244,10 @@ py::dict case_dict(const case_toml::InfileCase& c) {
   d["wind"] = wind;
   d["landward"] = landward;
   d["gradient"] = gradient;
+  // [summary]: not in the infile
+  d["erosion_level"] = c.erosion_level ? py::cast(*c.erosion_level) : py::none();
+  d["retreat_levels"] = c.retreat_levels;
+  d["control_box"] = c.control_box ? py::cast(*c.control_box) : py::none();
   return d;
 }
 
@@ -290,7 +302,9 @@ PYBIND11_MODULE(_engine, m) {
   m.def(
       "run",
       [](const std::string& text, const std::string& case_name, const std::string& input_file,
-         const std::string& start, const std::string& record, bool interruptible) {
+         const std::string& start, const std::string& record, bool interruptible, std::optional<double> erosion_level,
+         const std::vector<double>& retreat_levels, std::optional<std::pair<double, double>> control_box) {
+        companion::SummaryRequest request{erosion_level, retreat_levels, control_box};
         const Recording kind = record_kind(record);
         companion::RunDescription run;
         run.case_name = case_name;
@@ -310,20 +324,23 @@ PYBIND11_MODULE(_engine, m) {
         {
           // the run touches no Python object: other threads go on meanwhile
           py::gil_scoped_release release;
-          o = run_text(text, run, kind, interruptible);
+          o = run_text(text, run, kind, interruptible, request);
         }
         if (o.interrupted) throw py::error_already_set();
         return as_dict(std::move(o));
       },
       py::arg("text"), py::arg("case_name"), py::arg("input_file"), py::arg("start"), py::arg("record"),
-      py::arg("interruptible") = false,
+      py::arg("interruptible") = false, py::arg("erosion_level") = py::none(),
+      py::arg("retreat_levels") = std::vector<double>{}, py::arg("control_box") = py::none(),
       "Runs the engine on the text of an input file; returns the outcome as a dict. record: \"none\", "
-      "\"netcdf\" (the netCDF file's bytes) or \"arrays\" (its groups as numpy arrays).");
+      "\"netcdf\" (the netCDF file's bytes) or \"arrays\" (its groups as numpy arrays). erosion_level, "
+      "retreat_levels and control_box (x1, x2 in the profile's chainage) ask for the storm summary's profile "
+      "measures; summary holds the values of storm_values, None where the netCDF file has none.");
 
   m.def("storm_values", [] {
     py::list out;
-    for (const companion::StormValue& v : companion::storm_values())
-      out.append(py::make_tuple(v.name, v.units, v.long_name, v.detail, v.per_record, v.in_netcdf));
+    for (const companion::StormValue& v : companion::storm_all_values())
+      out.append(py::make_tuple(v.name, v.units, v.long_name, v.detail, v.per_record, v.in_netcdf, v.level));
     return out;
   });
 

@@ -109,8 +109,12 @@ class Case:
     see TABLE_COLUMNS. `profile` holds x_m, z_m and the friction of the
     segment ending at each point (the first point's friction is not used).
     `hard_bottom` lists the hard-bottom points landward of the first profile
-    point. Either `records` or `waves` and `water_level` are given. `name`
-    names the run's results; `source` is the file the case was read from."""
+    point. Either `records` or `waves` and `water_level` are given.
+    `erosion_level_m` (None: the storm's highest still water level),
+    `retreat_levels_m` and `control_box_m` (x1, x2 in the profile's
+    chainage) are the [summary] of a TOML case: the levels and box of the
+    storm summary's profile measures. `name` names the run's results;
+    `source` is the file the case was read from."""
 
     comments: Tuple[str, ...] = ()
     start: str = ""
@@ -147,6 +151,10 @@ class Case:
     wind: Optional[dict] = None
     landward_water_level: Optional[dict] = None
     alongshore_gradient: Optional[dict] = None
+    # [summary]: what the storm summary measures the profile change at (not in the infile)
+    erosion_level_m: Optional[float] = None
+    retreat_levels_m: Tuple[float, ...] = ()
+    control_box_m: Optional[Tuple[float, float]] = None
     name: str = "case"
     source: str = ""
 
@@ -162,6 +170,14 @@ class Case:
             set_(field, bool(getattr(self, field)))
         for name in _PARAMETERS:
             set_(name, float(getattr(self, name)))
+        if self.erosion_level_m is not None:
+            set_("erosion_level_m", float(self.erosion_level_m))
+        set_("retreat_levels_m", tuple(float(z) for z in self.retreat_levels_m))
+        if self.control_box_m is not None:
+            box = tuple(float(x) for x in self.control_box_m)
+            if len(box) != 2 or not box[0] < box[1]:
+                raise ValueError(f"control_box_m: (x1, x2) with x1 < x2, not {self.control_box_m!r}")
+            set_("control_box_m", box)
 
     # --- reading and writing -------------------------------------------
     @classmethod
@@ -277,7 +293,9 @@ class Case:
     # --- the model's names ---------------------------------------------
     @classmethod
     def _from_model(cls, d: dict, name: str, source: str) -> "Case":
-        kw = {"comments": tuple(d["comments"]), "start": d.get("start", ""), "name": name, "source": source}
+        kw = {"comments": tuple(d["comments"]), "start": d.get("start", ""), "name": name, "source": source,
+              "erosion_level_m": d.get("erosion_level"), "retreat_levels_m": tuple(d.get("retreat_levels", ())),
+              "control_box_m": d.get("control_box")}
         for opt, flag in _OPTIONS.items():
             kw[_OPTION_FIELD.get(opt, opt)] = d[flag] == 1
         for par, field in _PARAMETERS.items():

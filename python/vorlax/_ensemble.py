@@ -13,7 +13,7 @@ from typing import Iterable, Optional
 
 from . import _engine
 from ._case import Case, InputError, TABLE_COLUMNS
-from ._run import EXIT_INPUT_ERROR, as_case
+from ._run import EXIT_INPUT_ERROR, as_case, summary_request
 
 EXIT_WRITE_FAILED = 3
 
@@ -51,13 +51,15 @@ _OPTION_NAMES = (
 # the scalars (the tables are described by the input coordinates; name and
 # source are the coordinates name and file).
 _SCALAR_FIELDS = tuple(f.name for f in dataclasses.fields(Case)
-                       if f.name not in TABLE_COLUMNS and f.name not in ("comments", "name", "source"))
+                       if f.name not in TABLE_COLUMNS
+                       and f.name not in ("comments", "name", "source", "retreat_levels_m", "control_box_m"))
 
 
 def _summary_values():
-    """(name, units, long_name, comment, per_record) of every whole-run storm
-    value of the netCDF file (run_<name>)."""
-    return [v[:5] for v in _engine.storm_values() if v[5]]
+    """(name, units, long_name, comment, level) of every whole-run storm
+    value of the netCDF file (run_<name>); level 0 for the values of every
+    run, else a value of what a run asks for (box, further level)."""
+    return [v[:4] + (v[6],) for v in _engine.storm_values() if v[5]]
 
 
 def _progress(done: int, total: int, stopped: int, t0: float, final: bool = False) -> None:
@@ -129,12 +131,13 @@ def _write(path: str, data) -> None:
         f.write(data if isinstance(data, bytes) else data.encode("latin-1"))
 
 
-def _run_case(text: str, name: str, source: str, start: str, keep: str, folder: Optional[str]) -> dict:
+def _run_case(text: str, name: str, source: str, start: str, keep: str, folder: Optional[str],
+              request: tuple = (None, [], None)) -> dict:
     """One case in this process (a thread of it, or a worker of a cluster):
     the engine with the GIL released, the files that `keep` asks for in
     `folder`, and what the ensemble needs back (a few hundred bytes)."""
     record = "netcdf" if folder is not None and keep in ("netcdf", "all") else "none"
-    o = _engine.run(text, name, source, start, record)
+    o = _engine.run(text, name, source, start, record, False, *request)
     status, message = o["status"], o["message"]
     if folder is not None:
         try:
@@ -179,7 +182,8 @@ def _coordinate(values, units="", long_name=""):
 
 
 def ensemble(cases: Iterable, jobs: Optional[int] = None, progress: bool = True, *, keep: str = "summary",
-             folder: Optional[os.PathLike] = None, client=None):
+             folder: Optional[os.PathLike] = None, client=None, erosion_level: Optional[float] = None,
+             retreat_levels=None, control_box=None):
     """Runs every case (Case objects or paths of infiles or TOML cases) and
     returns an xarray.Dataset over the dimension `case` (0, 1, ... in the
     order given).
@@ -201,6 +205,10 @@ def ensemble(cases: Iterable, jobs: Optional[int] = None, progress: bool = True,
     Variables: `run_status` ("completed" or the model's message),
     `exit_status` (that of VORLAX_Runup; -1 for a case lost on the cluster)
     and the whole-run storm summary values `run_<name>` of the netCDF file.
+    The profile measures are taken as vorlax.run takes them: at
+    `erosion_level`, `retreat_levels` and in `control_box` when given (for
+    every case), else at each case's own [summary], by default at each
+    case's own highest still water level.
     A value the case does not define (no overtopping, no profile evolution)
     and every value of a case that stopped is NaN (the netCDF fill value); a
     stopped case never ends the ensemble, and neither does a case that
@@ -267,10 +275,11 @@ def ensemble(cases: Iterable, jobs: Optional[int] = None, progress: bool = True,
             _progress(done, n, stopped, t0, final=done == n)
 
     def args(k):
-        return texts[k], cases[k].name, cases[k].source, cases[k].start, keep, folder
+        request = summary_request(cases[k], erosion_level, retreat_levels, control_box)
+        return texts[k], cases[k].name, cases[k].source, cases[k].start, keep, folder, request
 
     if client is not None:
-        columns = list(zip(*(args(k) for k in todo))) or [[] for _ in range(6)]
+        columns = list(zip(*(args(k) for k in todo))) or [[] for _ in range(7)]
         futures = dict(zip(client.map(_run_case, *columns, pure=False), todo))
         try:
             for future in distributed.as_completed(list(futures)):
@@ -312,13 +321,11 @@ def ensemble(cases: Iterable, jobs: Optional[int] = None, progress: bool = True,
         if o["status"] != 0:
             continue
         by_name = dict(zip((v[0] for v in _engine.storm_values()), o["summary"]))
-        for name, _, _, _, per_record in values:
-            # the netCDF file holds rate values with overtopping only; the
-            # values since the start (profile change, warning counts) are
-            # None where the run's options do not define them
-            wanted = case.overtopping if per_record else True
+        for name, *_ in values:
+            # None where the netCDF file holds no value: rates without
+            # overtopping, profile values without profile evolution
             v = by_name[name]
-            if wanted and v is not None:
+            if v is not None:
                 data[name][k] = v
 
     coords = _input_coordinates(cases, texts, names, n)
@@ -327,7 +334,9 @@ def ensemble(cases: Iterable, jobs: Optional[int] = None, progress: bool = True,
                        {"long_name": "how the run ended", "comment": "completed, or the model's message"}),
         "exit_status": ("case", status, {"long_name": "exit status of VORLAX_Runup", "units": "1"}),
     }
-    for name, units, long_name, comment, _ in values:
+    for name, units, long_name, comment, level in values:
+        if level != 0 and np.isnan(data[name]).all():
+            continue  # a box or further level no case asked for
         variables["run_" + name] = ("case", data[name], {"units": units, "long_name": long_name,
                                                          "comment": comment + "; whole run"})
     try:

@@ -266,7 +266,7 @@ TEST(BatchStorm, NetcdfRecordValuesFollowTheReportRates) {
   EXPECT_DOUBLE_EQ(nc.all("run_total_volume").at(0), total);
   EXPECT_EQ(nc.all("run_qo_peak").at(0), top);
   EXPECT_DOUBLE_EQ(nc.all("run_qo_mean").at(0), total / 10800.0);
-  EXPECT_FALSE(nc.has_var("eroded_above_swl"));  // a fixed bottom has no profile change
+  EXPECT_FALSE(nc.has_var("eroded_above_level"));  // a fixed bottom has no profile change
   EXPECT_FALSE(nc.has_var("record_qo_peak_l_per_s_per_m"));
   // the table of vorlax run shows the run's volume
   char vol[32];
