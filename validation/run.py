@@ -765,7 +765,10 @@ def write_report(out, lab, lab_res, cv, mase, field, over, failed, groups, sens)
     if over["unconverged"] is None:
         lines.append("Runs whose overtopping iteration ended unconverged: not reported by the engine of this build.")
     else:
-        lines.append("Runs whose overtopping iteration ended unconverged at an output time: %d." % over["unconverged"])
+        runs = len(over["model"])
+        lines.append("Runs whose overtopping iteration ended unconverged at an output time: %d of %d (%s): the rate "
+                     "of the last pass is reported, and the run warns." % (over["unconverged"], runs,
+                                                                          pct(over["unconverged"] / runs)))
     lines += ["", "![Overtopping](figures/overtopping.png)", ""]
     rows, sizes, empty = sens
     lines += ["## Sensitivity", "",
