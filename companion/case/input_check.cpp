@@ -458,6 +458,44 @@ void range_warnings(const ModelState& s, const InputRecord& rec, std::vector<Inp
   }
 }
 
+// Point series (IJOINT=0) run as their means over each record: a peak of
+// the still water level or the wave height inside its series that the
+// highest record mean lowers by more than 1 % is warned about, on the line
+// of the peak point, with what the run keeps of it and how to keep it.
+void peak_warnings(const ModelState& s, const InputRecord& rec, std::vector<InputWarning>& w) {
+  if (s.IJOINT != 0) return;
+  struct Series {
+    const char* what;
+    const char* field;  // the name of the series' values in the input
+    const InputArray& points;
+    const InputArray& times;
+    int n;
+    const InputArray& records;
+  };
+  const Series series[] = {{"still water level", "SWLIN", s.SWLIN, s.TSURG, s.NSURG + 1, s.SWLBC},
+                           {"wave height Hrms", "HRMSIN", s.HRMSIN, s.TWAVE, s.NWAVE + 1, s.HRMSBC}};
+  for (const Series& x : series) {
+    int peak = 1;
+    for (int k = 2; k <= x.n; ++k)
+      if (x.points[k] > x.points[peak]) peak = k;
+    // a series that rises to its end or falls from its start is a ramp, not a storm peak
+    if (peak == 1 || peak == x.n) continue;
+    double run = x.records[1];
+    for (int i = 2; i <= s.NTIME; ++i) run = std::max(run, x.records[i]);
+    const double top = x.points[peak];
+    if (!(top > 0.0) || !(top - run > PEAK_LOSS * top)) continue;
+    InputWarning at{0, 0, 0, ""};
+    for (const InputLine& l : rec.lines)
+      for (const InputField& f : l.fields)
+        if (f.index == peak && std::strcmp(f.name, x.field) == 0) at = {l.number, f.col, f.col + f.width - 1, ""};
+    at.text = std::string("the peak ") + x.what + " of " + num(top) + " m at t = " + num(x.times[peak]) +
+              " s runs as " + num(run) + " m, the highest mean over a record (" + num(100.0 * (top - run) / top) +
+              " % lower); to keep the peak, give the records as a table (IJOINT=1, [records] in a case file) or " +
+              "make the records around the peak shorter";
+    w.push_back(at);
+  }
+}
+
 }  // namespace
 
 const InputTerm& input_term(const char* name) {
@@ -496,42 +534,13 @@ InputCheck check_input(std::istream& in, const std::string& name) {
   if (c.error.empty()) value_warnings(s, c.record, console.str(), c.warnings);
   if (c.error.empty()) {
     range_warnings(s, c.record, c.warnings);
+    peak_warnings(s, c.record, c.warnings);
     if (const std::string stop = first_step_stop(s); !stop.empty()) c.error = name + ": error: " + stop;
   }
   std::stable_sort(c.warnings.begin(), c.warnings.end(),
                    [](const InputWarning& a, const InputWarning& b) { return a.line < b.line; });
   c.status = !c.error.empty() ? 2 : c.warnings.empty() ? 0 : 1;
   return c;
-}
-
-std::vector<std::string> peak_losses(const ModelState& s) {
-  std::vector<std::string> out;
-  if (s.IJOINT != 0) return out;
-  struct Series {
-    const char* what;
-    const InputArray& points;
-    const InputArray& times;
-    int n;
-    const InputArray& records;
-  };
-  const Series series[] = {{"still water level", s.SWLIN, s.TSURG, s.NSURG + 1, s.SWLBC},
-                           {"wave height Hrms", s.HRMSIN, s.TWAVE, s.NWAVE + 1, s.HRMSBC}};
-  for (const Series& x : series) {
-    int peak = 1;
-    for (int k = 2; k <= x.n; ++k)
-      if (x.points[k] > x.points[peak]) peak = k;
-    // a series that rises to its end or falls from its start is a ramp, not a storm peak
-    if (peak == 1 || peak == x.n) continue;
-    double run = x.records[1];
-    for (int i = 2; i <= s.NTIME; ++i) run = std::max(run, x.records[i]);
-    const double top = x.points[peak];
-    if (!(top > 0.0) || !(top - run > PEAK_LOSS * top)) continue;
-    out.push_back(std::string("the peak ") + x.what + " of " + num(top) + " m at t = " + num(x.times[peak]) +
-                  " s runs as " + num(run) + " m, the highest mean over a record (" +
-                  num(100.0 * (top - run) / top) + " % lower); to keep the peak, give the records as a table " +
-                  "(IJOINT=1, [records] in a case file) or make the records around the peak shorter");
-  }
-  return out;
 }
 
 std::string warning_lines(const std::string& name, const std::vector<InputWarning>& warnings) {

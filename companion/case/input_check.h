@@ -1,8 +1,8 @@
 // The checks of an input file: the text read with the model's own reader and
 // checks, and the warnings a person writing such a file would want (text the
-// reader skips, implied decimals, unusual values). `vorlax check` shows them
-// under its table of the values; the Python package's Case.validate returns
-// them.
+// reader skips, implied decimals, unusual values, a series peak that its
+// record means lower). `vorlax check` shows them under its table of the
+// values; the Python package's Case.validate returns them.
 #pragma once
 
 #include <istream>
@@ -56,12 +56,6 @@ struct InputCheck {
 // Reads the text of an input file, named `name` in the messages, as the
 // model would, and checks it.
 InputCheck check_input(std::istream& in, const std::string& name);
-
-// Point series (IJOINT=0) run as their means over each record: for the
-// still water level and the wave height whose peak (a point inside the
-// series) the highest record mean lowers by more than 1 %, what the run
-// keeps of it and how to keep the peak; empty for a records table.
-std::vector<std::string> peak_losses(const ModelState& s);
 
 // The warnings, one line each: "NAME: line N, columns a-b: warning: text".
 std::string warning_lines(const std::string& name, const std::vector<InputWarning>& warnings);

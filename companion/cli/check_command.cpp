@@ -222,12 +222,6 @@ void print_records(std::ostream& out, const ModelState& s) {
   }
 }
 
-// Below the records: the peaks of the point series that their record means
-// lower (a note; the run is as the input asks).
-void print_peak_losses(std::ostream& out, const ModelState& s) {
-  for (const std::string& p : peak_losses(s)) out << "  note: " << p << '\n';
-}
-
 }  // namespace
 
 int check_case(const std::string& arg, std::ostream& out, std::ostream& err) {
@@ -274,7 +268,6 @@ int check_infile(std::istream& in, const std::string& name, std::ostream& out, s
   out << name << ": " << c.record.lines.size() << " lines read\n";
   print_record(out, c.record, s.IJOINT == 1, chosen);
   print_records(out, s);
-  print_peak_losses(out, s);
   print_grid(out, s);
   out << warnings_report(name, c.warnings);
   return c.status;
@@ -288,7 +281,8 @@ void add_check_command(CLI::App& app) {
       "skips, a profile that does not start at x = 0, unusual wave angles and steepness, a still water level "
       "below the seaward bottom, a negative GAMMA or one outside 0.3-1.5, a friction factor above 0.1, a grid "
       "that will be slow; the run's warnings the input shows (laboratory scale, a face gentler than 1:7, a grid "
-      "too coarse for the swash zone); and as errors the tests that stop the model at its first step (a dry "
+      "too coarse for the swash zone); a peak of a water level or wave height series that the means over its "
+      "records lower by more than 1 %; and as errors the tests that stop the model at its first step (a dry "
       "seaward boundary, no crest above the water with overtopping, no deep-water angle for a computed GAMMA).\n"
       "A TOML case file is checked as the infile that vorlax infile writes of it; parameters it leaves out are "
       "shown as \"(recommended default)\".\n"

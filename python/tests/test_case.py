@@ -86,6 +86,12 @@ def test_validate_gives_the_warnings_of_vorlax_check(source):
         case.replace(records={**case.records, "angle_deg": [85.0, 0.0]}).validate()
     assert e.value.file == "plane_beach (as its infile)" and e.value.line == 16
     assert case.replace(gamma=0.6).source == "" and case.replace(name="x").source == case.source
+    # the example's water level peak of 0.2 m lies inside its records, whose means keep 0.15 m: the one warning
+    oblique = vorlax.Case.read(os.path.join(source, "examples", "oblique_roller_wind", "oblique_roller_wind.toml"))
+    assert oblique.validate() == [
+        f"{oblique.source} (as its infile): line 18, columns 12-22: warning: the peak still water level of 0.2 m at "
+        "t = 3600 s runs as 0.15 m, the highest mean over a record (25 % lower); to keep the peak, give the records "
+        "as a table (IJOINT=1, [records] in a case file) or make the records around the peak shorter"]
 
 
 def test_unreadable_case_files(source, work):

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "companion/case/case_toml.h"
 #include "companion/case/input_check.h"
@@ -196,12 +198,25 @@ TEST(PeakLosses, APeakInsideARecordIsSaidWithHowToKeepIt) {
                                                              dir.path()));
   std::istringstream in(text);
   const companion::InputCheck c = companion::check_input(in, "c.toml");
-  ASSERT_NE(c.status, 2) << c.error;
-  const std::vector<std::string> losses = companion::peak_losses(*c.state);
-  ASSERT_EQ(losses.size(), 2u);
-  EXPECT_EQ(losses[0].rfind("the peak still water level of 3.5 m at t = 7200 s runs as ", 0), 0u) << losses[0];
-  EXPECT_NE(losses[0].find("give the records as a table"), std::string::npos);
-  EXPECT_EQ(losses[1].rfind("the peak wave height Hrms of 2.12132 m at t = 7200 s", 0), 0u) << losses[1];
+  ASSERT_EQ(c.status, 1) << c.error;
+  std::vector<companion::InputWarning> losses;
+  for (const companion::InputWarning& w : c.warnings)
+    if (w.text.rfind("the peak ", 0) == 0) losses.push_back(w);
+  ASSERT_EQ(losses.size(), 2u) << companion::warning_lines("c.toml", c.warnings);
+  // in line order: the wave series comes before the water level series, each on its peak point's line
+  EXPECT_EQ(losses[0].text.rfind("the peak wave height Hrms of 2.12132 m at t = 7200 s", 0), 0u) << losses[0].text;
+  EXPECT_EQ(losses[1].text.rfind("the peak still water level of 3.5 m at t = 7200 s runs as ", 0), 0u)
+      << losses[1].text;
+  EXPECT_NE(losses[1].text.find("give the records as a table"), std::string::npos);
+  std::vector<std::string> lines;
+  std::istringstream split(text);
+  for (std::string l; std::getline(split, l);) lines.push_back(l);
+  for (const companion::InputWarning& w : losses) {
+    ASSERT_GT(w.line, 0);
+    ASSERT_LE(w.line, static_cast<int>(lines.size()));
+    const std::string& peak_line = lines[static_cast<std::size_t>(w.line - 1)];
+    EXPECT_NE(peak_line.substr(0, 11).find("7200."), std::string::npos) << w.line << ": " << peak_line;
+  }
 }
 
 }  // namespace

@@ -55,6 +55,22 @@ const std::set<std::string> GENTLE_FACE = {
     "crest_limit_level_dune", "crest_limit_rising_bottom", "dune_erosion", "dune_overtop", "lagoon_transmission",
     "pond_brim_full",         "pond_infiltration",         "ponded_runnel", "storm_profile"};
 
+// The stored cases whose point series peak inside a record, so that the run
+// keeps only the record means of the peak: oblique_roller_wind's still water
+// level of 0.2 m at 3600 s runs as 0.15 m. The check gives that warning and
+// no other.
+const std::set<std::string> AVERAGED_PEAK = {"oblique_roller_wind"};
+constexpr const char* OBLIQUE_PEAK =
+    ": line 18, columns 12-22: warning: the peak still water level of 0.2 m at t = 3600 s runs as 0.15 m, the "
+    "highest mean over a record (25 % lower); to keep the peak, give the records as a table (IJOINT=1, [records] "
+    "in a case file) or make the records around the peak shorter\n";
+
+// The lines under "Warnings:" of a check's output.
+std::vector<std::string> warned_lines(const std::string& out) {
+  const auto at = out.find("\nWarnings:\n");
+  return at == std::string::npos ? std::vector<std::string>{} : lines_of(out.substr(at + 11));
+}
+
 TEST(CheckStoredCases, EveryRunnableCaseReadsCleanAndStoppingOnesFail) {
   const auto cases = stored_cases();
   ASSERT_GE(cases.size(), 3u);
@@ -68,12 +84,19 @@ TEST(CheckStoredCases, EveryRunnableCaseReadsCleanAndStoppingOnesFail) {
     EXPECT_EQ(c.err, "") << f;
     if (GENTLE_FACE.count(f.parent_path().filename().string()) != 0) {
       EXPECT_EQ(c.status, 1) << f;
-      const std::vector<std::string> warned = lines_of(c.out.substr(c.out.find("\nWarnings:\n") + 11));
+      const std::vector<std::string> warned = warned_lines(c.out);
       ASSERT_EQ(warned.size(), 1u) << f << "\n" << c.out;
       EXPECT_NE(warned[0].find(f.string() + ": warning: the face from the still-water shoreline to the crest has a "
                                             "mean slope of 1:"),
                 std::string::npos)
           << warned[0];
+      continue;
+    }
+    if (AVERAGED_PEAK.count(f.parent_path().filename().string()) != 0) {
+      EXPECT_EQ(c.status, 1) << f;
+      const std::vector<std::string> warned = warned_lines(c.out);
+      ASSERT_EQ(warned.size(), 1u) << f << "\n" << c.out;
+      EXPECT_EQ(warned[0] + "\n", f.string() + OBLIQUE_PEAK);
       continue;
     }
     EXPECT_EQ(c.status, 0) << f << "\n" << c.out << c.err;
@@ -83,18 +106,31 @@ TEST(CheckStoredCases, EveryRunnableCaseReadsCleanAndStoppingOnesFail) {
 }
 
 // A TOML case file is checked as the infile it writes: the examples' case
-// files give the table of their infiles with no warning, and a case file
-// that cannot be read is an error naming its file, line and key.
+// files give the table and the warnings of their infiles (none but the
+// averaged peak of oblique_roller_wind), and a case file that cannot be
+// read is an error naming its file, line and key.
 TEST(CheckStoredCases, CaseFilesAreCheckedAsTheirInfiles) {
   for (const char* name : {"plane_beach", "oblique_roller_wind", "permeable_layer"}) {
     const fs::path dir = fs::path(EXAMPLES_DIR) / name;
-    const Checked toml = check(dir / (std::string(name) + ".toml"));
+    const std::string toml_name = (dir / (std::string(name) + ".toml")).string();
+    const Checked toml = check(toml_name);
     const Checked infile = check(dir / "infile");
-    EXPECT_EQ(toml.status, 0) << name << "\n" << toml.out << toml.err;
-    EXPECT_NE(toml.out.find(".toml (as its infile): "), std::string::npos) << toml.out;
-    // the same table, under the case file's name
-    const auto body = [](const std::string& t) { return t.substr(t.find(" lines read")); };
-    EXPECT_EQ(body(toml.out), body(infile.out)) << name;
+    const bool peak = AVERAGED_PEAK.count(name) != 0;
+    EXPECT_EQ(toml.status, peak ? 1 : 0) << name << "\n" << toml.out << toml.err;
+    EXPECT_EQ(infile.status, toml.status) << name;
+    EXPECT_NE(toml.out.find(toml_name + " (as its infile): "), std::string::npos) << toml.out;
+    EXPECT_EQ(warned_lines(toml.out),
+              peak ? std::vector<std::string>{lines_of(toml_name + " (as its infile)" + OBLIQUE_PEAK)}
+                   : std::vector<std::string>{})
+        << toml.out;
+    // the same table and warnings, under the case file's name
+    const auto body = [](const std::string& t, const std::string& shown) {
+      std::string b = t.substr(t.find(" lines read"));
+      for (auto at = b.find(shown + ": "); at != std::string::npos; at = b.find(shown + ": ", at))
+        b.replace(at, shown.size(), "CASE");
+      return b;
+    };
+    EXPECT_EQ(body(toml.out, toml_name + " (as its infile)"), body(infile.out, (dir / "infile").string())) << name;
   }
   const TempDir dir;
   spit(dir.path() / "bad.toml", "[parameters]\ndx = 1.0\n");
@@ -156,8 +192,12 @@ TEST(CheckTable, ShowsValuesWithUnitsMeaningsAndSlopes) {
 
 // Point series are shown as written and as the per-record means the run uses.
 TEST(CheckTable, RecordsAreTheMeansOfTheSeries) {
-  const Checked c = check(fs::path(EXAMPLES_DIR) / "oblique_roller_wind" / "infile");
-  ASSERT_EQ(c.status, 0) << c.err;
+  const fs::path f = fs::path(EXAMPLES_DIR) / "oblique_roller_wind" / "infile";
+  const Checked c = check(f);
+  ASSERT_EQ(c.status, 1) << c.err;
+  // the level's peak of 0.2 m at 3600 s is the end of record 1 and the start
+  // of record 2, whose means keep 0.15 m of it: warned, and nothing else
+  EXPECT_EQ(warned_lines(c.out), std::vector<std::string>{lines_of(f.string() + OBLIQUE_PEAK)}) << c.out;
   for (const char* want : {"Wave series: 2 points", "Water level series: 3 points",
                            "Records as the model runs them: 2, from 0 to 7200 s",
                            "       1         0    3600       7      0.85          0      0.1        18.75  0.0111105\n",
