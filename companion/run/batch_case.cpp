@@ -85,20 +85,7 @@ int run_on_streams(ModelState& s, const fs::path& nc, const RunDescription& run)
     status = EXIT_INPUT_ERROR;
     run_status = std::string("vorlax: ") + err.what();
   }
-  if (recorder) {
-    try {
-      recorder->finish(run_status);
-    } catch (const NetcdfError& err) {
-      if (!write_failed) std::cerr << "vorlax: " << err.what() << '\n';
-      status = EXIT_WRITE_FAILED;
-      write_failed = true;
-    }
-    // a run without an output time leaves no netCDF file
-    if (recorder->times_written() == 0) {
-      std::error_code ec;
-      fs::remove(nc, ec);
-    }
-  }
+  if (recorder) finish_record(*recorder, run_status, nc, status, write_failed);
   if (status == 0) return status;
   // a case that stops or fails keeps its files, to be looked into
   const std::pair<const char*, const std::ostringstream*> files[] = {

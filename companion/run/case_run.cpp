@@ -201,21 +201,24 @@ int run_engine(ModelState& s, const fs::path& nc, const RunDescription& run, boo
       write_failed = true;
     }
   }
-  if (!recorder) return status;
+  if (recorder) finish_record(*recorder, run_status, nc, status, write_failed);
+  return status;
+}
 
+void finish_record(NetcdfRecorder& recorder, const std::string& run_status, const fs::path& nc, int& status,
+                   bool& write_failed) {
   try {
-    recorder->finish(run_status);
+    recorder.finish(run_status);
   } catch (const NetcdfError& err) {
     if (!write_failed) std::cerr << "vorlax: " << err.what() << '\n';
     status = EXIT_WRITE_FAILED;
     write_failed = true;
   }
   // A run without an output time leaves no netCDF file, also not an old one.
-  if (recorder->times_written() == 0) {
+  if (recorder.times_written() == 0) {
     std::error_code ec;
     fs::remove(nc, ec);
   }
-  return status;
 }
 
 int run_case(const std::string& arg, const std::string& command, const RunSettings& settings) {

@@ -39,6 +39,13 @@ struct RunSettings {
 // summary row file, as `settings` asks.
 int run_case(const std::string& arg, const std::string& command, const RunSettings& settings = {});
 
+// Ends the netCDF record of a run with its status and closes file `nc`. A
+// failed close makes `status` EXIT_WRITE_FAILED, with one line on standard
+// error unless `write_failed` says a write failed before; a run without an
+// output time leaves no file.
+void finish_record(NetcdfRecorder& recorder, const std::string& run_status, const std::filesystem::path& nc,
+                   int& status, bool& write_failed);
+
 // The engine on the infile of the working folder into state `s`, with the
 // model's messages and exit status, a netCDF file `nc` (none when empty), the
 // progress line when `progress_line`, and with `signals` the handling of
