@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -362,8 +363,10 @@ std::string storm_table(const ModelState& s, double shift) {
                     c.DVBOX, c.XBOX1 + shift, c.XBOX2 + shift);
       t += b;
     }
-    std::snprintf(b, sizeof b, "  crest lowering (m)       %12.4f from %.4f m%s\n", c.CRESTLOW, c.ZCREST0,
-                  c.CRESTLOW < 0.0 ? ": negative, the crest rose" : "");
+    // a change below the table's last digit (round-off of an untouched crest) is no change
+    const double lowering = std::fabs(c.CRESTLOW) < 0.5e-4 ? 0.0 : c.CRESTLOW;
+    std::snprintf(b, sizeof b, "  crest lowering (m)       %12.4f from %.4f m%s\n", lowering, c.ZCREST0,
+                  lowering < 0.0 ? ": negative, the crest rose" : "");
     t += b;
     if (c.ISHORE0 == 1 && c.ISHORE == 1) {
       std::snprintf(b, sizeof b, "  shoreline change (m)     %12.4f from x = %.2f m at SWL %.4f m, positive landward\n",

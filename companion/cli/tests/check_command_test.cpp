@@ -109,6 +109,25 @@ TEST(CheckStoredCases, EveryRunnableCaseReadsCleanAndStoppingOnesFail) {
 // files give the table and the warnings of their infiles (none but the
 // averaged peak of oblique_roller_wind), and a case file that cannot be
 // read is an error naming its file, line and key.
+// The dune storm example leaves its transport parameters, friction and GAMMA
+// out and takes the fall velocity from D50: it reads clean, and the check says
+// where each of those values came from.
+TEST(CheckStoredCases, DuneStormExampleShowsItsRecommendedValues) {
+  const fs::path toml = fs::path(EXAMPLES_DIR) / "dune_storm" / "dune_storm.toml";
+  const Checked c = check(toml);
+  EXPECT_EQ(c.status, 0) << c.out << c.err;
+  EXPECT_NE(c.out.find("No warnings."), std::string::npos) << c.out;
+  for (const char* name : {"GAMMA", "eB", "EFB", "SLP", "SLPOT", "TANPHI", "BLP", "RWH"}) {
+    bool marked = false;
+    for (const std::string& line : lines_of(c.out))
+      marked = marked || (line.find(std::string(" ") + name + " ") != std::string::npos &&
+                          line.find("(recommended default") != std::string::npos);
+    EXPECT_TRUE(marked) << name << "\n" << c.out;
+  }
+  EXPECT_NE(c.out.find("friction 0.015 on every segment (recommended default)"), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("Fall velocity 0.033049 m/s: Soulsby (1997), D50 0.25 mm, 15 C"), std::string::npos) << c.out;
+}
+
 TEST(CheckStoredCases, CaseFilesAreCheckedAsTheirInfiles) {
   for (const char* name : {"plane_beach", "oblique_roller_wind", "permeable_layer"}) {
     const fs::path dir = fs::path(EXAMPLES_DIR) / name;
