@@ -1,6 +1,7 @@
 // Case files: the keys, the conversions they state, and the errors, each
 // naming the file, the line, the table and key or the CSV line and column.
 #include "companion/case/case_toml.h"
+#include "companion/tests/subprocess.h"
 
 #include <gtest/gtest.h>
 
@@ -28,23 +29,10 @@ std::string text_of(std::initializer_list<const char*> parts) {
   return t;
 }
 
-// A folder of CSV files for the cases that read them.
-class Folder {
+// A scratch folder for the CSV files a case reads.
+class Folder : public companion_test::TempDir {
  public:
-  Folder() {
-    std::string templ = (fs::temp_directory_path() / "case-toml-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr) std::abort();
-    path_ = templ;
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  void put(const std::string& name, const std::string& text) const { std::ofstream(path_ / name) << text; }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+  void put(const std::string& name, const std::string& text) const { std::ofstream(path() / name) << text; }
 };
 
 struct BadCase {

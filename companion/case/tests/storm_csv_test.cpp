@@ -14,6 +14,7 @@
 #include "companion/case/case_toml.h"
 #include "companion/case/input_check.h"
 #include "companion/case/settling.h"
+#include "companion/tests/subprocess.h"
 
 namespace fs = std::filesystem;
 using case_toml::CaseFileError;
@@ -31,22 +32,10 @@ constexpr const char* SHARED =
     "[waves]\nfile = \"storm.csv\"\ncolumns = {time_s = \"time\", hm0_m = \"Hs\", tp_s = \"Tp\", angle_deg = \"dir\"}\n"
     "[water_level]\nfile = \"storm.csv\"\ncolumns = {time_s = \"time\", swl_m = \"swl\"}\n";
 
-class Folder {
+// A scratch folder for the CSV files a case reads.
+class Folder : public companion_test::TempDir {
  public:
-  Folder() {
-    std::string templ = (fs::temp_directory_path() / "storm-csv-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr) std::abort();
-    path_ = templ;
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  void put(const std::string& name, const std::string& text) const { std::ofstream(path_ / name) << text; }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+  void put(const std::string& name, const std::string& text) const { std::ofstream(path() / name) << text; }
 };
 
 std::string message_of(const std::string& toml, const Folder& dir) {
