@@ -42,17 +42,30 @@ void add_run_command(CLI::App& app) {
   auto row = std::make_shared<std::string>();
   run->add_flag("--no-table", *no_table, "Do not print the storm summary table at the end of a completed run");
   run->add_flag("--no-netcdf", *no_netcdf, "Write no netCDF file (an old one stays as it is)");
+  auto keep = std::make_shared<std::string>("all");
+  run->add_option("--keep", *keep,
+                  "What a completed run leaves: all: the model's files and the netCDF file; text: the model's files "
+                  "only; netcdf: the netCDF file only; summary: neither (the table and the --summary-row file "
+                  "alone). With netcdf and summary the engine runs on streams and writes no text file for a "
+                  "completed run; a run that does not complete always writes its text files. A file the run does "
+                  "not write stays as it is")
+      ->check(CLI::IsMember({"all", "text", "netcdf", "summary"}))
+      ->capture_default_str();
   run->add_option("--summary-row", *row,
                   "After a completed run write the storm summary to this file: the header of the value columns "
                   "of summary.csv, then the whole run's values");
   add_summary_request_options(*run, settings->request);
-  run->callback([case_arg, settings, no_table, no_netcdf, row]() {
+  run->callback([case_arg, settings, no_table, no_netcdf, keep, row]() {
+    if (*keep == "netcdf" && *no_netcdf)
+      throw CLI::ValidationError("--keep netcdf keeps the netCDF file that --no-netcdf leaves out");
     settings->table = !*no_table;
-    settings->netcdf = !*no_netcdf;
+    settings->netcdf = !*no_netcdf && (*keep == "all" || *keep == "netcdf");
+    settings->text_files = *keep == "all" || *keep == "text";
     if (!row->empty()) settings->summary_row = fs::absolute(*row);
     std::string command = "vorlax run " + *case_arg;
     if (!settings->start.empty()) command += " --start " + settings->start;
     if (settings->float32) command += " --float32";
+    if (*keep != "all") command += " --keep " + *keep;
     command += summary_request_text(settings->request);
     const int status = run_case(*case_arg, command, *settings);
     if (status == EXIT_WRITE_FAILED) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "companion/case/case_toml.h"
@@ -141,7 +142,20 @@ std::string signal_name(int sig) {
 
 }  // namespace
 
-int run_engine(ModelState& s, const fs::path& nc, const RunDescription& run, bool progress_line, bool signals) {
+int run_engine(ModelState& s, const fs::path& nc, const RunDescription& run, bool progress_line, bool signals,
+               bool text_files) {
+  // On streams the report, profile and setup text is gathered in memory and
+  // reaches the working folder only when the run does not complete.
+  std::optional<RunFiles> files;
+  std::ifstream infile;
+  std::ostringstream odoc, obprof, osetup;
+  std::optional<RunStreams> streams;
+  if (text_files) {
+    files.emplace();
+  } else {
+    infile.open("infile", std::ios::in);
+    streams.emplace(RunStreams{infile, odoc, obprof, osetup, std::cout, &std::cerr});
+  }
   std::unique_ptr<NetcdfRecorder> recorder;
   if (!nc.empty()) recorder = std::make_unique<NetcdfRecorder>(nc, run);
   Progress progress(std::cerr, progress_line);
@@ -155,54 +169,79 @@ int run_engine(ModelState& s, const fs::path& nc, const RunDescription& run, boo
   int status = 0;
   std::string run_status = RUN_STATUS_COMPLETED;
   bool write_failed = false;  // one line on standard error for the first failed write only
-  {
-    RunFiles f;
-    try {
-      VORLAX_RUNUP(s, f, &observer);
-      progress.finish();
-    } catch (const Stop& stop) {
-      progress.finish();
-      std::cout << stop.msg << std::flush;
-      status = exit_status(stop);
-      run_status = stop.msg;
-    } catch (const InputError& err) {
-      progress.finish();
-      std::cerr << err.msg << '\n';
-      status = EXIT_INPUT_ERROR;
-      run_status = err.msg;
-    } catch (const Interrupted& i) {
-      progress.finish();
-      std::cerr << "vorlax: interrupted by " << signal_name(i.sig) << " at model time " << s.TIME
-                << " s; the files hold the output times so far\n";
-      status = 128 + i.sig;
-      run_status = "interrupted by " + signal_name(i.sig);
-    } catch (const WriteError& err) {
-      progress.finish();
-      std::cerr << err.msg << '\n';
-      status = EXIT_WRITE_FAILED;
-      write_failed = true;
-      run_status = err.msg;
-    } catch (const NetcdfError& err) {
-      progress.finish();
-      std::cerr << "vorlax: " << err.what() << '\n';
-      status = EXIT_WRITE_FAILED;
-      write_failed = true;
-      run_status = std::string("vorlax: ") + err.what();
-    } catch (const std::exception& err) {
-      progress.finish();
-      std::cerr << "vorlax: " << err.what() << '\n';
-      status = EXIT_INPUT_ERROR;
-      run_status = std::string("vorlax: ") + err.what();
+  try {
+    if (files) {
+      VORLAX_RUNUP(s, *files, &observer);
+    } else {
+      // the model's own message: it opens nothing else then
+      if (!infile.is_open())
+        throw InputError{"infile: cannot be opened for reading (no such file in the working folder?)"};
+      VORLAX_RUNUP(s, *streams, &observer);
     }
+    progress.finish();
+  } catch (const Stop& stop) {
+    progress.finish();
+    std::cout << stop.msg << std::flush;
+    status = exit_status(stop);
+    run_status = stop.msg;
+  } catch (const InputError& err) {
+    progress.finish();
+    std::cerr << err.msg << '\n';
+    status = EXIT_INPUT_ERROR;
+    run_status = err.msg;
+  } catch (const Interrupted& i) {
+    progress.finish();
+    std::cerr << "vorlax: interrupted by " << signal_name(i.sig) << " at model time " << s.TIME
+              << " s; the files hold the output times so far\n";
+    status = 128 + i.sig;
+    run_status = "interrupted by " + signal_name(i.sig);
+  } catch (const WriteError& err) {
+    progress.finish();
+    std::cerr << err.msg << '\n';
+    status = EXIT_WRITE_FAILED;
+    write_failed = true;
+    run_status = err.msg;
+  } catch (const NetcdfError& err) {
+    progress.finish();
+    std::cerr << "vorlax: " << err.what() << '\n';
+    status = EXIT_WRITE_FAILED;
+    write_failed = true;
+    run_status = std::string("vorlax: ") + err.what();
+  } catch (const std::exception& err) {
+    progress.finish();
+    std::cerr << "vorlax: " << err.what() << '\n';
+    status = EXIT_INPUT_ERROR;
+    run_status = std::string("vorlax: ") + err.what();
+  }
+  if (files) {
     try {
-      f.close_outputs();
+      files->close_outputs();
     } catch (const WriteError& err) {
       if (!write_failed) std::cerr << err.msg << '\n';
       status = EXIT_WRITE_FAILED;
       write_failed = true;
     }
+    files.reset();
   }
   if (recorder) finish_record(*recorder, run_status, nc, status, write_failed);
+  // (and none when the input could not be opened)
+  if (text_files || status == 0 || !infile.is_open()) return status;
+  // a run on streams that stops or fails keeps its files as far as the model
+  // got, byte for byte those of VORLAX_Runup, to be looked into
+  const std::pair<const char*, const std::ostringstream*> texts[] = {
+      {"ODOC", &odoc}, {"OBPROF", &obprof}, {"OSETUP", &osetup}};
+  for (const auto& [name, text] : texts) {
+    std::ofstream out(name, std::ios::binary);
+    out << text->str();
+    out.close();
+    if (!out) {
+      std::cerr << name << ": cannot be written\n";
+      if (!write_failed) {
+        status = EXIT_WRITE_FAILED;
+        write_failed = true;
+      }
+    }
+  }
   return status;
 }
 
@@ -283,7 +322,8 @@ int run_case(const std::string& arg, const std::string& command, const RunSettin
   StatePtr s = new_state();
   const double shift = chainage_shift(run.infile_text);
   set_summary_request(*s, request, shift);
-  int status = run_engine(*s, settings.netcdf ? plan.nc : fs::path(), run, isatty(STDERR_FILENO) == 1, true);
+  int status = run_engine(*s, settings.netcdf ? plan.nc : fs::path(), run, isatty(STDERR_FILENO) == 1, true,
+                          settings.text_files);
 
   if (scratch) {
     if (chdir(plan.out_dir.c_str()) != 0) {

@@ -21,6 +21,7 @@ struct RunSettings {
   std::string references;   // "" for the default attribute
   bool table = true;        // the storm summary table on standard output after a completed run
   bool netcdf = true;       // the netCDF file
+  bool text_files = true;   // ODOC, OBPROF, OSETUP of a completed run (always those of a run that does not complete)
   std::filesystem::path summary_row;  // the storm summary header and values after a completed run; empty: none
   SummaryRequest request;   // levels and box of the profile measures; a TOML case's own fill what is not set
 };
@@ -49,9 +50,13 @@ void finish_record(NetcdfRecorder& recorder, const std::string& run_status, cons
 // The engine on the infile of the working folder into state `s`, with the
 // model's messages and exit status, a netCDF file `nc` (none when empty), the
 // progress line when `progress_line`, and with `signals` the handling of
-// SIGINT, SIGTERM and SIGHUP described above.
+// SIGINT, SIGTERM and SIGHUP described above. With `text_files` the model
+// writes ODOC, OBPROF and OSETUP in the working folder as it runs; without,
+// the engine runs on streams held in memory and the three files are written
+// only when the run does not complete (stopped, interrupted, an input or
+// write error), so that a completed run writes none.
 int run_engine(ModelState& s, const std::filesystem::path& nc, const RunDescription& run, bool progress_line,
-               bool signals);
+               bool signals, bool text_files = true);
 
 // The storm summary table printed at the end of `vorlax run`: the whole run's
 // largest runup, the peak, mean and volume of each rate (with overtopping),

@@ -421,6 +421,7 @@ struct Ending {
   const char* infile;  // text of the input, or a stored case's name after '@'; nullptr: no infile
   int status;
   std::size_t nc_times = 0;  // output times in the netCDF file; 0: no file
+  const char* options = "";  // of vorlax run
 };
 void PrintTo(const Ending& c, std::ostream* os) { *os << c.name; }
 
@@ -453,7 +454,7 @@ TEST_P(EndsLikeTheModel, SameStatusMessagesAndFiles) {
   spit(stale, "an old file");
 
   const Result a = run_in(ref, quoted(VORLAX_RUNUP_EXE));
-  const Result b = run_in(root(), quoted(VORLAX_EXE) + " run " + quoted(mine));
+  const Result b = run_in(root(), quoted(VORLAX_EXE) + " run " + c.options + " " + quoted(mine));
   EXPECT_EQ(a.status, c.status);
   EXPECT_EQ(b.status, a.status);
   EXPECT_EQ(b.out, a.out);
@@ -476,8 +477,77 @@ INSTANTIATE_TEST_SUITE_P(Endings, EndsLikeTheModel,
                          ::testing::Values(Ending{"model_check_stops", "@stops_on_angle", 1},
                                            Ending{"stops_during_computation", dry_boundary_in_record_2(), 4, 1},
                                            Ending{"no_infile", nullptr, 2},
-                                           Ending{"unreadable_count", "  two\n", 2}),
+                                           Ending{"unreadable_count", "  two\n", 2},
+                                           // on streams the files of a run that does not complete are written
+                                           Ending{"model_check_stops_on_streams", "@stops_on_angle", 1, 0,
+                                                  "--keep netcdf"},
+                                           Ending{"stops_during_computation_on_streams", dry_boundary_in_record_2(),
+                                                  4, 1, "--keep netcdf"},
+                                           Ending{"no_infile_on_streams", nullptr, 2, 0, "--keep netcdf"}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// What a completed run leaves with `vorlax run --keep`: the table and the
+// summary row are those of a run that keeps everything; the text files, when
+// kept, are the model's byte for byte, and an old file the run does not
+// write stays as it was.
+struct KeepRun {
+  const char* keep;
+  bool text, nc;
+};
+void PrintTo(const KeepRun& k, std::ostream* os) { *os << k.keep; }
+
+class KeepOnRun : public ::testing::TestWithParam<KeepRun> {};
+
+TEST_P(KeepOnRun, CompletedRunLeavesWhatIsAskedFor) {
+  const KeepRun& k = GetParam();
+  const CaseRun& ref = case_run("storm_profile");
+  static const Result everything = [] {
+    const fs::path dir = root() / "keep_ref";
+    fs::create_directories(dir);
+    fs::copy_file(infile_of("storm_profile"), dir / "storm.txt");
+    return run_in(dir, quoted(VORLAX_EXE) + " run --summary-row row.csv storm.txt");
+  }();
+  ASSERT_EQ(everything.status, 0) << everything.err;
+  const fs::path dir = root() / "keep" / k.keep;
+  fs::create_directories(dir);
+  fs::copy_file(infile_of("storm_profile"), dir / "storm.txt");
+  spit(dir / "storm_OSETUP", "an old file");
+  spit(dir / "storm.nc", "an old file");
+
+  const Result res = run_in(dir, quoted(VORLAX_EXE) + " run --keep " + k.keep + " --summary-row row.csv storm.txt");
+  ASSERT_EQ(res.status, 0) << res.err;
+  EXPECT_EQ(res.out, everything.out);
+  EXPECT_EQ(slurp(dir / "row.csv"), slurp(root() / "keep_ref" / "row.csv"));
+  for (const char* name : OUTPUTS) {
+    const fs::path f = dir / (std::string("storm_") + name);
+    if (k.text)
+      EXPECT_TRUE(slurp(f) == slurp(ref.ref / name)) << name;
+    else if (std::string(name) == "OSETUP")
+      EXPECT_EQ(slurp(f), "an old file");
+    else
+      EXPECT_FALSE(fs::exists(f)) << name;
+  }
+  if (k.nc)
+    EXPECT_GT(NcFile(dir / "storm.nc", NcFile::Mode::Read).dim_length("time"), 1u);
+  else
+    EXPECT_EQ(slurp(dir / "storm.nc"), "an old file");
+  EXPECT_EQ(slurp(dir / "storm.txt"), slurp(infile_of("storm_profile")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, KeepOnRun,
+                         ::testing::Values(KeepRun{"all", true, true}, KeepRun{"text", true, false},
+                                           KeepRun{"netcdf", false, true}, KeepRun{"summary", false, false}),
+                         [](const auto& p) { return std::string(p.param.keep); });
+
+TEST(KeepOnRun, NetcdfWithoutNetcdfIsRefused) {
+  const fs::path dir = root() / "keep_refused";
+  fs::create_directories(dir);
+  fs::copy_file(infile_of("plane_beach"), dir / "pb.txt");
+  const Result res = run_in(dir, quoted(VORLAX_EXE) + " run --keep netcdf --no-netcdf pb.txt");
+  EXPECT_NE(res.status, 0);
+  EXPECT_NE(res.err.find("--no-netcdf"), std::string::npos) << res.err;
+  EXPECT_FALSE(fs::exists(dir / "pb_ODOC"));
+}
 
 // An output on a full disk ends the run as it ends VORLAX_Runup: status 3,
 // one line naming the file and the system's reason, no netCDF file.
