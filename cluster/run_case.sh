@@ -8,10 +8,20 @@
 # <prefix>_infile). The job-array and GNU parallel recipes run this once per
 # case.
 #
-#   run_case.sh INDEX LIST    the case on line INDEX (1-based) of LIST
-#   run_case.sh LINE LIST     the case named by LINE (any text that is not a
-#                             plain number), its files next to LIST
-#   run_case.sh --check LIST  only the check of the list below
+#   run_case.sh [OPTIONS] INDEX LIST    the case on line INDEX (1-based) of LIST
+#   run_case.sh [OPTIONS] LINE LIST     the case named by LINE (any text that is
+#                                       not a plain number), its files next to LIST
+#   run_case.sh [OPTIONS] --check LIST  only the check of the list below
+#
+# Options, as `vorlax batch` has them (both need the companion's engine):
+#   --keep all|text|netcdf|summary  what a completed case leaves besides its
+#       summary row: all (the default) its files, text the model's files,
+#       netcdf its netCDF file only, summary nothing; with netcdf and summary
+#       the engine runs on streams, no text file of a completed case is
+#       written and the case file stays where it is. A case that stops or
+#       fails always keeps its text files.
+#   --netcdf  with --keep all, also the netCDF file <prefix>.nc ("_.nc" for
+#       an empty prefix); --keep netcdf writes it anyway
 #
 # Run by INDEX (or --check), the whole list is checked first, as VORLAX_Batch
 # checks it: two different case names with one prefix would rename their case
@@ -35,23 +45,43 @@
 # completes the last line of the list merges them (cluster/merge_summary.sh)
 # into summary.csv next to the list.
 #
-# Exit status: 0 the case completed; 1 it stopped on an input check (its files
-# are moved, as with VORLAX_Batch) or failed (a missing case file, a model
-# that crashed: nothing written under its names); 2 bad arguments or no model;
-# 128+signal when interrupted (the model is ended, nothing half-written is
+# Exit status: 0 the case completed; 1 it stopped on an input check or during
+# the computation (its files are moved, as with VORLAX_Batch) or failed (a
+# missing case file, a model that crashed: nothing written under its names);
+# 2 bad arguments or no model; 128+signal when interrupted (the model is ended, nothing half-written is
 # left under the case's names, the private folder is removed).
 set -u
 export LC_ALL=C
 
 readonly MAX_CASES=10000
 readonly MODEL_STOPPED=1   # the model's exit status after an input check
+readonly MODEL_HALTED=4    # after a check during the computation
 
 say() { printf 'run_case.sh: %s\n' "$*" >&2; }
+usage() {
+  say "usage: run_case.sh [--keep all|text|netcdf|summary] [--netcdf] INDEX-or-LINE LIST"
+  exit 2
+}
 
-if [ $# -ne 2 ]; then
-  say "usage: run_case.sh INDEX-or-LINE LIST"
+keep=all
+netcdf=""
+while [ $# -gt 2 ]; do
+  case $1 in
+    --keep) keep=${2:-}; shift 2 ;;
+    --netcdf) netcdf=1; shift ;;
+    *) usage ;;
+  esac
+done
+[ $# -eq 2 ] || usage
+case $keep in all|text|netcdf|summary) ;; *) say "--keep $keep: all, text, netcdf or summary"; usage ;; esac
+if [ -n "$netcdf" ] && { [ "$keep" = text ] || [ "$keep" = summary ]; }; then
+  say "--netcdf asks for the netCDF files that --keep $keep leaves out (--keep all keeps both the text and the netCDF files)"
   exit 2
 fi
+# the netCDF file of a completed case, and whether the case file stays
+if [ "$keep" = netcdf ]; then netcdf=1; fi
+inputs_stay=""
+if [ "$keep" = netcdf ] || [ "$keep" = summary ]; then inputs_stay=1; fi
 select=$1
 list=$2
 if [ ! -r "$list" ] || [ -d "$list" ]; then
@@ -61,9 +91,10 @@ fi
 folder=$(cd "$(dirname -- "$list")" && pwd) || exit 2
 
 # The first two lines (at most 10000 read) whose different case names use a
-# common name: the case file, or one of the four target names.
+# common name: the case file, or one of the target names (the _infile name
+# unless the case file stays, the netCDF file when one is written).
 check_list() {
-  awk -v max="$MAX_CASES" '
+  awk -v max="$MAX_CASES" -v nc="$netcdf" -v stay="$inputs_stay" '
     function trim(s) { sub(/ +$/, "", s); return s }
     function use(n) {
       if (n == "") return 0
@@ -81,11 +112,26 @@ check_list() {
       if (name == "") next
       p = index(substr(l, 1, 12), "_")
       prefix = p > 0 ? trim(substr(l, 1, p - 1)) : ""
-      if (use(name) || use(trim(substr(prefix "_infile", 1, 16))) || use(trim(substr(prefix "_ODOC", 1, 16))) ||
-          use(trim(substr(prefix "_OBPROF", 1, 16))) || use(trim(substr(prefix "_OSETUP", 1, 16)))) { found = 1; exit }
+      odoc = trim(substr(prefix "_ODOC", 1, 16))
+      ncname = substr(odoc, 1, length(odoc) - 5); if (ncname == "") ncname = "_"
+      if (use(name) || (!stay && use(trim(substr(prefix "_infile", 1, 16)))) || use(odoc) ||
+          use(trim(substr(prefix "_OBPROF", 1, 16))) || use(trim(substr(prefix "_OSETUP", 1, 16))) ||
+          (nc && use(ncname ".nc"))) { found = 1; exit }
     }
     END { exit found ? 1 : 0 }' "$list"
 }
+here=$(cd "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
+engine=${VORLAX:-}
+if [ -z "$engine" ] && [ -z "${VORLAX_RUNUP:-}" ]; then
+  engine=$(command -v vorlax || true)
+  if [ -z "$engine" ] && [ -x "$here/../build/bin/vorlax" ]; then engine=$here/../build/bin/vorlax; fi
+fi
+if [ -z "$engine" ] && { [ -n "$netcdf" ] || [ -n "$inputs_stay" ]; }; then
+  say "$([ -n "$inputs_stay" ] && echo "--keep $keep" || echo "--netcdf") needs the engine of the vorlax program" \
+      "(set VORLAX, or leave VORLAX_RUNUP unset with vorlax on PATH)"
+  exit 2
+fi
+
 if [ "$select" = "--check" ] || [[ $select =~ ^[0-9]+$ ]]; then
   if ! collision=$(check_list); then
     say "$list: $collision; each case needs a prefix of its own: nothing was run"
@@ -130,18 +176,14 @@ t_infile=$(target _infile)
 t_ODOC=$(target _ODOC)
 t_OBPROF=$(target _OBPROF)
 t_OSETUP=$(target _OSETUP)
+t_nc=${t_ODOC%_ODOC}
+t_nc=${t_nc:-_}.nc
 label="$label ($input)"
 
 at() {  # a name of the list, as a path
   if [[ $1 == /* ]]; then printf '%s' "$1"; else printf '%s/%s' "$folder" "$1"; fi
 }
 
-here=$(cd "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
-engine=${VORLAX:-}
-if [ -z "$engine" ] && [ -z "${VORLAX_RUNUP:-}" ]; then
-  engine=$(command -v vorlax || true)
-  if [ -z "$engine" ] && [ -x "$here/../build/bin/vorlax" ]; then engine=$here/../build/bin/vorlax; fi
-fi
 if [ -n "$engine" ]; then
   model=$engine
 else
@@ -172,7 +214,8 @@ leave_row() {
   mkdir -p "$rows" 2>/dev/null || return 0
   local wall="" values=""
   if [ -n "$2" ]; then wall=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.3f", b - a }'); fi
-  if [ "$1" = completed ] && [ -n "${work:-}" ] && [ -s "$work/summary.row" ]; then
+  if { [ "$1" = completed ] || [ "$1" = "stopped during the computation" ]; } && [ -n "${work:-}" ] &&
+     [ -s "$work/summary.row" ]; then
     values=$(sed -n 2p "$work/summary.row")
     sed -n 1p "$work/summary.row" >"$rows/header.$$" && mv -f "$rows/header.$$" "$rows/header"
   fi
@@ -224,7 +267,8 @@ fi
 
 # in the background, so that a signal to this script ends the model too
 if [ -n "$engine" ]; then
-  (cd "$work" && exec "$model" run --no-table --no-netcdf --summary-row summary.row . </dev/null) &
+  if [ "$keep" = all ] && [ -z "$netcdf" ]; then engine_keep=text; else engine_keep=$keep; fi
+  (cd "$work" && exec "$model" run --no-table --keep "$engine_keep" --summary-row summary.row . </dev/null) &
 else
   (cd "$work" && exec "$model" </dev/null) &
 fi
@@ -250,12 +294,17 @@ committing=1
     if [ "$work/$1" -ef "$(at "$2")" ]; then return 0; fi  # the case file back to its own name
     mv -f -- "$work/$1" "$(at "$2")" || { trouble=1; return 1; }
   }
-  if move infile "$t_infile" && [ "$input" != "$t_infile" ]; then
+  if [ -z "$inputs_stay" ] && move infile "$t_infile" && [ "$input" != "$t_infile" ]; then
     rm -f -- "$(at "$input")"
   fi
   move ODOC "$t_ODOC"
   move OBPROF "$t_OBPROF"
   move OSETUP "$t_OSETUP"
+  # without a netCDF file of the case an old one goes, as with `vorlax run`
+  if [ -n "$netcdf" ]; then
+    nc=$(basename -- "$work").nc
+    if [ -e "$work/$nc" ]; then move "$nc" "$t_nc"; else rm -f -- "$(at "$t_nc")"; fi
+  fi
 } 9<"$folder"
 committing=""
 if [ -n "$stop_signal" ]; then
@@ -275,6 +324,9 @@ fi
 if [ "$status" -eq "$MODEL_STOPPED" ]; then
   say "$label: stopped by an input check"
   leave_row stopped "$status"
+elif [ "$status" -eq "$MODEL_HALTED" ]; then
+  say "$label: stopped during the computation"
+  leave_row "stopped during the computation" "$status"
 else
   say "$label: VORLAX_Runup exited with status $status"
   leave_row failed "$status"

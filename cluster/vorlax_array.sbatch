@@ -26,11 +26,14 @@
 # run_case.sh, in its own private folder, and moves its results to the names
 # VORLAX_Batch gives them, in the list's folder.
 #
-#   sbatch --array=1-N cluster/vorlax_array.sbatch infileList
+#   sbatch --array=1-N cluster/vorlax_array.sbatch [--keep K] [--netcdf] infileList
 #
 # N is the number of lines of the list (at most 10000; add %K to run at most
-# K tasks at once, e.g. --array=1-200%32). The model: $VORLAX_RUNUP, else
-# VORLAX_Runup on PATH, else build/bin/VORLAX_Runup of this source tree.
+# K tasks at once, e.g. --array=1-200%32). --keep and --netcdf go to
+# run_case.sh (what a completed case leaves, as with `vorlax batch`; all but
+# --keep all and text need the companion program's engine). The model, as
+# run_case.sh finds it: $VORLAX (the companion program's engine), else
+# $VORLAX_RUNUP, else vorlax on PATH or in build/bin of this source tree.
 #
 # Each task's console text goes to vorlax-<job>_<task>.log in the submission
 # folder unless -o says otherwise.
@@ -43,7 +46,7 @@ export LC_ALL=C
 usage() {
   echo "usage: sbatch --array=0-K vorlax_array.sbatch --chunk C [--names prefix|stem] [--keep all|text|netcdf|summary]" \
        "[--netcdf] [--summary FILE] LIST" >&2
-  echo "       sbatch --array=1-N vorlax_array.sbatch LIST" >&2
+  echo "       sbatch --array=1-N vorlax_array.sbatch [--keep all|text|netcdf|summary] [--netcdf] LIST" >&2
   exit 2
 }
 say() { printf 'vorlax_array.sbatch: %s\n' "$*" >&2; }
@@ -72,11 +75,11 @@ fi
 if [ ! -x "$here/run_case.sh" ]; then here=${SLURM_SUBMIT_DIR:-.}/cluster; fi
 
 if [ -z "$chunk" ]; then
-  if [ "$names" != prefix ] || [ "$keep" != all ] || [ -n "$netcdf$summary" ]; then
-    say "--names, --keep, --netcdf and --summary go with --chunk C (one case per task runs as VORLAX_Batch)"
+  if [ "$names" != prefix ] || [ -n "$summary" ]; then
+    say "--names and --summary go with --chunk C (one case per task names its files as VORLAX_Batch)"
     exit 2
   fi
-  exec "$here/run_case.sh" "$task" "$list"
+  exec "$here/run_case.sh" --keep "$keep" $netcdf "$task" "$list"
 fi
 
 if ! [[ $chunk =~ ^[1-9][0-9]*$ ]]; then say "--chunk $chunk: a number of lines from 1 on"; usage; fi

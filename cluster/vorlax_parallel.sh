@@ -3,9 +3,15 @@
 # on this machine's cores, or on other hosts that see the same folders at the
 # same paths.
 #
-#   cluster/vorlax_parallel.sh infileList [GNU parallel options...]
+#   cluster/vorlax_parallel.sh [OPTIONS] infileList [GNU parallel options...]
 #   cluster/vorlax_parallel.sh infileList --jobs 8
-#   cluster/vorlax_parallel.sh infileList --sshloginfile hosts
+#   cluster/vorlax_parallel.sh --keep summary infileList --sshloginfile hosts
+#
+# OPTIONS (before the list) go to every run_case.sh: --keep
+# all|text|netcdf|summary (what a completed case leaves besides its row of
+# summary.csv; a case that stops or fails always keeps its text files) and
+# --netcdf (with --keep all, also each case's netCDF file); all but --keep
+# all and text need the companion program's engine.
 #
 # The case and result files are those of VORLAX_Batch, in the list's folder;
 # console texts come in list order; summary.csv next to the list once the
@@ -15,10 +21,19 @@
 # not complete, at most 101).
 set -u
 export LC_ALL=C
-if [ $# -lt 1 ]; then
-  echo "usage: vorlax_parallel.sh infileList [GNU parallel options...]" >&2
+usage() {
+  echo "usage: vorlax_parallel.sh [--keep all|text|netcdf|summary] [--netcdf] infileList [GNU parallel options...]" >&2
   exit 2
-fi
+}
+options=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --keep) [ $# -ge 2 ] || usage; options+=(--keep "$2"); shift 2 ;;
+    --netcdf) options+=(--netcdf); shift ;;
+    *) break ;;
+  esac
+done
+[ $# -ge 1 ] || usage
 list=$1
 shift
 if [ ! -r "$list" ]; then
@@ -31,7 +46,8 @@ list=$(cd "$(dirname -- "$list")" && pwd)/$(basename -- "$list")
 cases=$(awk 'END { print NR < 10000 ? NR : 10000 }' "$list")
 if [ "$cases" -eq 0 ]; then exit 0; fi
 # a list whose cases would write onto one another is refused before anything runs
-"$here/run_case.sh" --check "$list" || exit 2
+# (and so are options that do not go together, or that need an engine not found)
+"$here/run_case.sh" "${options[@]}" --check "$list" || exit 2
 # one run: its tasks' summary rows are merged into summary.csv when the last ends
 VORLAX_RUN_ID=${VORLAX_RUN_ID:-parallel-$$-$(date +%s)}
 export VORLAX_RUN_ID
@@ -39,4 +55,4 @@ env_args=(--env VORLAX_RUN_ID)
 if [ -n "${VORLAX_RUNUP:-}" ]; then env_args+=(--env VORLAX_RUNUP); fi
 if [ -n "${VORLAX:-}" ]; then env_args+=(--env VORLAX); fi
 seq 1 "$cases" | parallel --will-cite --keep-order "${env_args[@]}" "$@" \
-  "$here/run_case.sh" {} "$list"
+  "$here/run_case.sh" "${options[@]}" {} "$list"

@@ -282,6 +282,90 @@ std::vector<std::string> without_wall_time(const std::string& csv) {
   return rows;
 }
 
+// The plane beach with its second record's still water level below node 1:
+// the input passes its checks, the march of record 2 cannot start.
+std::string dry_boundary_in_record_2() {
+  std::string t = slurp(fs::path(EXAMPLES_DIR) / "plane_beach/infile");
+  const std::string from = "     7200.0     8.0000     1.2000     0.0000     0.3000";
+  const auto at = t.find(from);
+  return at == std::string::npos ? std::string("the plane beach example has changed")
+                                 : t.replace(at, from.size(), "     7200.0     8.0000     1.2000     0.0000    -5.0000");
+}
+
+// The names in a folder and the bytes of every file but the netCDF ones,
+// whose history holds the command that wrote them.
+std::map<std::string, std::string> kept_files(const fs::path& dir) {
+  std::map<std::string, std::string> files = snapshot(dir);
+  for (auto& [name, text] : files)
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".nc") == 0) text = "<netCDF>";
+  return files;
+}
+
+// What a completed case keeps (--keep, --netcdf) is the same through the GNU
+// parallel recipe as through one `vorlax batch`, with the same summary; a
+// stopped case keeps its text files whatever is asked for.
+class ParallelKeep : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(ParallelKeep, LeavesWhatOneBatchLeaves) {
+  if (!have_program("parallel")) GTEST_SKIP() << "GNU parallel is not installed (Debian package parallel)";
+  Scratch cases("vorlax_cluster_keep_par"), batch("vorlax_cluster_keep_batch");
+  for (const fs::path& dir : {cases.path(), batch.path()}) {
+    write_three(dir);
+    spit(dir / "dune_infile", slurp(fs::path(GOLDEN_DIR) / "dune_overtop/infile"));
+    spit(dir / "halt_infile", dry_boundary_in_record_2());
+    spit(dir / "infileList", "dune_infile\npb_infile\nangle_infile\nhalt_infile\n");
+  }
+  std::vector<std::string> argv{"/bin/bash", std::string(CLUSTER_DIR) + "/vorlax_parallel.sh"};
+  argv.insert(argv.end(), GetParam().begin(), GetParam().end());
+  argv.insert(argv.end(), {"infileList", "--jobs", "3"});
+  const Finished f = run_program(argv, cases.path(), {VORLAX_ENV});
+  EXPECT_EQ(f.status, 2) << "two cases stop (GNU parallel counts them)\n" << f.err;
+  std::vector<std::string> b_argv{VORLAX_EXE, "batch", "--jobs", "3"};
+  b_argv.insert(b_argv.end(), GetParam().begin(), GetParam().end());
+  b_argv.push_back("infileList");
+  const Finished b = run_program(b_argv, batch.path());
+  EXPECT_EQ(b.status, 1) << b.err;
+
+  const std::string mine = slurp(cases / "summary.csv"), want = slurp(batch / "summary.csv");
+  take_summary(cases.path());
+  take_summary(batch.path());
+  EXPECT_EQ(without_wall_time(mine), without_wall_time(want));
+  EXPECT_EQ(std::count(mine.begin(), mine.end(), '\n'), 5);
+  EXPECT_NE(mine.find("halt_infile,stopped during the computation,4,"), std::string::npos) << mine;
+  EXPECT_EQ(kept_files(cases.path()), kept_files(batch.path()));
+  EXPECT_TRUE(fs::exists(cases.path() / "angle_ODOC")) << "the stopped case keeps its files";
+  EXPECT_EQ(no_private_folders(cases.path()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, ParallelKeep,
+                         ::testing::Values(std::vector<std::string>{"--keep", "summary"},
+                                           std::vector<std::string>{"--keep", "netcdf"},
+                                           std::vector<std::string>{"--keep", "all", "--netcdf"},
+                                           std::vector<std::string>{"--keep", "text"}),
+                         [](const auto& p) { return p.param[1] + (p.param.size() > 2 ? "_netcdf" : ""); });
+
+// Options that need the engine, or that do not go together, refuse the
+// whole list before any case runs.
+TEST(ParallelKeep, RefusedBeforeAnythingRuns) {
+  Scratch dir("vorlax_cluster_keep_refused");
+  write_three(dir.path());
+  const auto before = snapshot(dir.path());
+  const std::string script = std::string(CLUSTER_DIR) + "/vorlax_parallel.sh";
+  const Finished model_only =
+      run_program({"/bin/bash", script, "--keep", "summary", "infileList"}, dir.path(), {MODEL_ENV});
+  EXPECT_EQ(model_only.status, 2);
+  EXPECT_NE(model_only.err.find("--keep summary needs the engine"), std::string::npos) << model_only.err;
+  const Finished both =
+      run_program({"/bin/bash", script, "--keep", "text", "--netcdf", "infileList"}, dir.path(), {VORLAX_ENV});
+  EXPECT_EQ(both.status, 2);
+  EXPECT_NE(both.err.find("--netcdf asks for the netCDF files that --keep text leaves out"), std::string::npos)
+      << both.err;
+  EXPECT_EQ(run_program({"/bin/bash", RUN_CASE, "--keep", "most", "1", "infileList"}, dir.path(), {VORLAX_ENV})
+                .status,
+            2);
+  EXPECT_EQ(snapshot(dir.path()), before);
+}
+
 // Task k of a chunked array as Slurm starts it, here without Slurm.
 Finished array_task(const fs::path& dir, int k, const std::vector<std::string>& args) {
   std::vector<std::string> argv{"/bin/bash", ARRAY};
@@ -290,6 +374,24 @@ Finished array_task(const fs::path& dir, int k, const std::vector<std::string>& 
                      {VORLAX_ENV, "SLURM_ARRAY_TASK_ID=" + std::to_string(k), std::string("SLURM_ARRAY_JOB_ID=") + JOB,
                       "SLURM_ARRAY_TASK_MIN=0", "SLURM_CPUS_PER_TASK=2",
                       std::string("VORLAX_CLUSTER_DIR=") + CLUSTER_DIR});
+}
+
+// One case per task, with --keep passed on to run_case.sh: the folder and
+// summary of one `vorlax batch --keep summary`.
+TEST(OneCasePerTask, KeepsWhatOneBatchKeeps) {
+  Scratch tasks("vorlax_cluster_task_keep"), batch("vorlax_cluster_task_batch");
+  for (const fs::path& dir : {tasks.path(), batch.path()}) {
+    write_three(dir);
+    spit(dir / "infileList", "pb_infile\nangle_infile\nobl_infile\n");
+  }
+  for (int k = 1; k <= 3; ++k)
+    EXPECT_EQ(array_task(tasks.path(), k, {"--keep", "summary", "infileList"}).status, k == 2 ? 1 : 0) << k;
+  ASSERT_EQ(run_program({VORLAX_EXE, "batch", "--keep", "summary", "infileList"}, batch.path()).status, 1);
+  const std::string mine = slurp(tasks / "summary.csv"), want = slurp(batch / "summary.csv");
+  take_summary(tasks.path());
+  take_summary(batch.path());
+  EXPECT_EQ(without_wall_time(mine), without_wall_time(want));
+  EXPECT_EQ(snapshot(tasks.path()), snapshot(batch.path()));
 }
 
 const std::vector<std::string> CHUNKS_OF_THREE{"--chunk", "3", "--names", "stem", "--keep", "summary", "cases"};
@@ -447,7 +549,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArray{"names", {"--chunk", "3", "--names", "whole", "cases"}, "--names whole: prefix or stem"},
                       BadArray{"keep", {"--chunk", "3", "--keep", "nothing", "cases"}, "--keep nothing"},
                       BadArray{"no_list", {"--chunk", "3", "nolist"}, "cannot read the list nolist"},
-                      BadArray{"keep_without_chunks", {"--keep", "summary", "cases"}, "go with --chunk C"},
+                      BadArray{"names_without_chunks", {"--names", "stem", "cases"}, "go with --chunk C"},
                       // two files with one stem would write the same results: every task refuses
                       BadArray{"one_stem_twice",
                                {"--chunk", "3", "--names", "stem", "twice"},

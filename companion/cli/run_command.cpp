@@ -53,7 +53,8 @@ void add_run_command(CLI::App& app) {
       ->capture_default_str();
   run->add_option("--summary-row", *row,
                   "After a completed run write the storm summary to this file: the header of the value columns "
-                  "of summary.csv, then the whole run's values");
+                  "of summary.csv, then the whole run's values (after a run stopped during the computation its "
+                  "inputs, the values blank)");
   add_summary_request_options(*run, settings->request);
   run->callback([case_arg, settings, no_table, no_netcdf, keep, row]() {
     if (*keep == "netcdf" && *no_netcdf)

@@ -338,9 +338,12 @@ int run_case(const std::string& arg, const std::string& command, const RunSettin
       if (status == 0) status = EXIT_WRITE_FAILED;
     }
   }
-  if (status == 0 && !settings.summary_row.empty()) {
+  // the inputs are known once the whole input has been read: after a run
+  // stopped during the computation the row holds them, its values blank
+  if ((status == 0 || status == EXIT_COMPUTATION_STOPPED) && !settings.summary_row.empty()) {
     std::ofstream row(settings.summary_row, std::ios::binary);
-    row << storm_csv_header(request) << '\n' << storm_csv_values(*s, shift) << '\n';
+    row << storm_csv_header(request) << '\n'
+        << (status == 0 ? storm_csv_values(*s, shift) : storm_csv_inputs(*s)) << '\n';
     if (!row) {
       std::cerr << "vorlax: cannot write " << settings.summary_row.string() << '\n';
       status = EXIT_INPUT_ERROR;
