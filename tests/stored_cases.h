@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,17 @@ inline std::filesystem::path infile_of(const std::string& name) {
   const std::filesystem::path own = std::filesystem::path(GOLDEN_DIR) / name / "infile";
   if (std::filesystem::exists(own)) return own;
   return std::filesystem::path(EXAMPLES_DIR) / name / "infile";
+}
+
+// The plane beach example with its second record's still water level below
+// the seaward boundary node: the input passes its checks, the march of
+// record 2 cannot start (a stop during the computation).
+inline std::string dry_boundary_in_record_2() {
+  std::string t = slurp(std::filesystem::path(EXAMPLES_DIR) / "plane_beach/infile");
+  const std::string from = "     7200.0     8.0000     1.2000     0.0000     0.3000";
+  const auto at = t.find(from);
+  if (at == std::string::npos) throw std::runtime_error("the plane beach example has changed");
+  return t.replace(at, from.size(), "     7200.0     8.0000     1.2000     0.0000    -5.0000");
 }
 
 // The names of the stored cases, sorted.

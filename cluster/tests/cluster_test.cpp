@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "companion/batch/tests/batch_fixture.h"
+#include "tests/stored_cases.h"
 
 namespace {
 
@@ -282,16 +283,6 @@ std::vector<std::string> without_wall_time(const std::string& csv) {
   return rows;
 }
 
-// The plane beach with its second record's still water level below node 1:
-// the input passes its checks, the march of record 2 cannot start.
-std::string dry_boundary_in_record_2() {
-  std::string t = slurp(fs::path(EXAMPLES_DIR) / "plane_beach/infile");
-  const std::string from = "     7200.0     8.0000     1.2000     0.0000     0.3000";
-  const auto at = t.find(from);
-  return at == std::string::npos ? std::string("the plane beach example has changed")
-                                 : t.replace(at, from.size(), "     7200.0     8.0000     1.2000     0.0000    -5.0000");
-}
-
 // The names in a folder and the bytes of every file but the netCDF ones,
 // whose history holds the command that wrote them.
 std::map<std::string, std::string> kept_files(const fs::path& dir) {
@@ -312,7 +303,7 @@ TEST_P(ParallelKeep, LeavesWhatOneBatchLeaves) {
   for (const fs::path& dir : {cases.path(), batch.path()}) {
     write_three(dir);
     spit(dir / "dune_infile", slurp(fs::path(GOLDEN_DIR) / "dune_overtop/infile"));
-    spit(dir / "halt_infile", dry_boundary_in_record_2());
+    spit(dir / "halt_infile", stored_cases::dry_boundary_in_record_2());
     spit(dir / "infileList", "dune_infile\npb_infile\nangle_infile\nhalt_infile\n");
   }
   std::vector<std::string> argv{"/bin/bash", std::string(CLUSTER_DIR) + "/vorlax_parallel.sh"};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "companion/batch/tests/batch_fixture.h"
+#include "tests/stored_cases.h"
 
 namespace {
 
@@ -139,10 +140,7 @@ TEST_F(BatchProgram, TellsStopsAndWriteFailuresApart) {
   copy_program(VORLAX_RUNUP_EXE, root_ / "bin/VORLAX_Runup");
   Scratch sequential("vorlax_pbatch_seq");
   const std::string plane = slurp(fs::path(EXAMPLES_DIR) / "plane_beach/infile");
-  std::string dry = plane;  // record 2's still water level below node 1
-  const std::string from = "     7200.0     8.0000     1.2000     0.0000     0.3000";
-  ASSERT_NE(dry.find(from), std::string::npos);
-  dry.replace(dry.find(from), from.size(), "     7200.0     8.0000     1.2000     0.0000    -5.0000");
+  const std::string dry = stored_cases::dry_boundary_in_record_2();  // record 2 below node 1
   const std::string big = slurp(fs::path(GOLDEN_DIR) / "storm_profile/infile");  // OSETUP of 34 kB
   for (const fs::path& d : {work(), sequential.path()}) {
     spit(d / "ok_infile", plane);

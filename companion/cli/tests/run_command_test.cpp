@@ -16,6 +16,7 @@
 #include "companion/tests/subprocess.h"
 #include "model/format/fixed_format.h"
 #include "model/state/tests/dev_full.h"
+#include "tests/stored_cases.h"
 
 namespace fs = std::filesystem;
 using companion::NcFile;
@@ -427,15 +428,15 @@ void PrintTo(const Ending& c, std::ostream* os) { *os << c.name; }
 
 class EndsLikeTheModel : public ::testing::TestWithParam<Ending> {};
 
-// The plane beach with its second record's still water level below node 1:
-// the input passes its checks, the march of record 2 cannot start.
+// The plane beach stopped in record 2, as the text the table holds (taken
+// while the tests are set up: a changed example fails its row).
 const char* dry_boundary_in_record_2() {
   static const std::string text = [] {
-    std::string t = slurp(fs::path(EXAMPLES_DIR) / "plane_beach/infile");
-    const std::string from = "     7200.0     8.0000     1.2000     0.0000     0.3000";
-    const auto at = t.find(from);
-    return at == std::string::npos ? std::string("the plane beach example has changed")
-                                   : t.replace(at, from.size(), "     7200.0     8.0000     1.2000     0.0000    -5.0000");
+    try {
+      return stored_cases::dry_boundary_in_record_2();
+    } catch (const std::runtime_error& e) {
+      return std::string(e.what());
+    }
   }();
   return text.c_str();
 }

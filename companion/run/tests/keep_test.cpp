@@ -11,6 +11,7 @@
 #include "companion/batch/tests/batch_fixture.h"
 #include "companion/netcdf/storm_values.h"
 #include "model/state/stop.h"
+#include "tests/stored_cases.h"
 
 namespace {
 
@@ -221,11 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
 // row, the storm values are blank; stopped on its input: all blank.
 TEST(SummaryInputs, OfAStoppedCaseWhoseInputWasReadWhole) {
   Scratch dir("vorlax_keep_stopped");
-  std::string dry = slurp(fs::path(EXAMPLES_DIR) / "plane_beach/infile");  // record 2 below node 1
-  const std::string from = "     7200.0     8.0000     1.2000     0.0000     0.3000";
-  ASSERT_NE(dry.find(from), std::string::npos);
-  dry.replace(dry.find(from), from.size(), "     7200.0     8.0000     1.2000     0.0000    -5.0000");
-  spit(dir / "dry.txt", dry);
+  spit(dir / "dry.txt", stored_cases::dry_boundary_in_record_2());  // record 2 below node 1
   spit(dir / "angle.txt", slurp(fs::path(GOLDEN_DIR) / "stops_on_angle/infile"));
   spit(dir / "cases", "dry.txt\nangle.txt\n");
   batch(dir.path(), {"--names", "stem", "--keep", "summary", "cases"});
