@@ -13,7 +13,8 @@
 #                                       not a plain number), its files next to LIST
 #   run_case.sh [OPTIONS] --check LIST  only the check of the list below
 #
-# Options, as `vorlax batch` has them (both need the companion's engine):
+# Options, as `vorlax batch` has them (all but --keep all and text need the
+# companion program's engine):
 #   --keep all|text|netcdf|summary  what a completed case leaves besides its
 #       summary row: all (the default) its files, text the model's files,
 #       netcdf its netCDF file only, summary nothing; with netcdf and summary
@@ -48,8 +49,9 @@
 # Exit status: 0 the case completed; 1 it stopped on an input check or during
 # the computation (its files are moved, as with VORLAX_Batch) or failed (a
 # missing case file, a model that crashed: nothing written under its names);
-# 2 bad arguments or no model; 128+signal when interrupted (the model is ended, nothing half-written is
-# left under the case's names, the private folder is removed).
+# 2 bad arguments or no model; 128+signal when interrupted (the model is
+# ended, nothing half-written is left under the case's names, the private
+# folder is removed).
 set -u
 export LC_ALL=C
 
@@ -75,7 +77,8 @@ done
 [ $# -eq 2 ] || usage
 case $keep in all|text|netcdf|summary) ;; *) say "--keep $keep: all, text, netcdf or summary"; usage ;; esac
 if [ -n "$netcdf" ] && { [ "$keep" = text ] || [ "$keep" = summary ]; }; then
-  say "--netcdf asks for the netCDF files that --keep $keep leaves out (--keep all keeps both the text and the netCDF files)"
+  say "--netcdf asks for the netCDF files that --keep $keep leaves out" \
+      "(--keep all keeps both the text and the netCDF files)"
   exit 2
 fi
 # the netCDF file of a completed case, and whether the case file stays
